@@ -1,0 +1,181 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/context.h"
+#include "engine/core/game_object.h"
+
+namespace vorrel {
+
+namespace {
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ClientContext::ReportCallbackError(std::string(what) + " failed: " + e.what());
+    }
+}
+}  // namespace
+
+ObjectWorld::~ObjectWorld() = default;
+
+GameObject* ObjectWorld::Create(std::string name) {
+    objects.push_back(std::make_unique<GameObject>(context, std::move(name)));
+    return objects.back().get();
+}
+
+void ObjectWorld::Destroy(GameObject* object) {
+    if (object && !object->destroying) destroyQueue.push_back(object);
+}
+
+void ObjectWorld::Destroy(Component* component) {
+    if (component && !component->destroying) componentDestroyQueue.push_back(component);
+}
+
+void ObjectWorld::Register(Component* component) { components.push_back(component); }
+
+void ObjectWorld::Activate(Component* c) {
+    if (!c->created) {
+        if (buildDepth > 0) {
+            if (std::find(pendingCreates.begin(), pendingCreates.end(), c) == pendingCreates.end())
+                pendingCreates.push_back(c);
+            return;
+        }
+        c->created = true;
+        Guarded("OnCreate", [&] { c->OnCreate(); });
+    }
+    if (c->destroying || !c->enabled || !c->owner->ActiveInHierarchy() || c->enableDelivered) return;
+    c->enableDelivered = true;
+    Guarded("OnEnable", [&] { c->OnEnable(); });
+    if (!c->started && std::find(pendingStarts.begin(), pendingStarts.end(), c) == pendingStarts.end())
+        pendingStarts.push_back(c);
+}
+
+void ObjectWorld::Deactivate(Component* c) {
+    if (c->enableDelivered) {
+        c->enableDelivered = false;
+        Guarded("OnDisable", [&] { c->OnDisable(); });
+    }
+    // Routines stop with their object, not with a disabled component.
+    if (!c->owner->ActiveInHierarchy()) context.scheduler.StopAll(c);
+}
+
+void ObjectWorld::EndBuild() {
+    if (buildDepth == 0 || --buildDepth > 0) return;
+    while (!pendingCreates.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingCreates);
+        for (Component* c : batch)
+            if (!c->destroying && c->owner->ActiveInHierarchy()) Activate(c);
+    }
+}
+
+void ObjectWorld::RunStarts() {
+    if (pendingStarts.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStarts);
+    for (Component* c : batch) {
+        if (c->destroying || c->started) continue;
+        if (!c->IsActiveAndEnabled()) {
+            pendingStarts.push_back(c);
+            continue;
+        }
+        c->started = true;
+        Guarded("OnStart", [&] { c->OnStart(); });
+    }
+}
+
+void ObjectWorld::RunUpdates() {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->wantsUpdate && c->started && c->IsActiveAndEnabled()) Guarded("OnUpdate", [&] { c->OnUpdate(); });
+    }
+}
+
+void ObjectWorld::RunLateUpdates() {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->wantsLateUpdate && c->started && c->IsActiveAndEnabled())
+            Guarded("OnLateUpdate", [&] { c->OnLateUpdate(); });
+    }
+}
+
+void ObjectWorld::DestroyNow(Component* c) {
+    if (c->destroying) return;
+    c->destroying = true;
+    if (c->enableDelivered) {
+        c->enableDelivered = false;
+        Guarded("OnDisable", [&] { c->OnDisable(); });
+    }
+    if (c->created) Guarded("OnDestroy", [&] { c->OnDestroy(); });
+    context.scheduler.DropOwner(c);
+    c->MarkDead();
+    needsCompact = true;
+}
+
+void ObjectWorld::DestroyNow(GameObject* object) {
+    if (object->destroying) return;
+    object->destroying = true;
+    // Children go first so that a parent's OnDestroy still finds its parent alive.
+    auto children = object->transform.Children();
+    for (Transform* child : children) DestroyNow(&child->Owner());
+    for (size_t i = 0; i < object->components.size(); ++i) DestroyNow(object->components[i].get());
+    context.scheduler.DropOwner(object);
+    object->MarkDead();
+    needsCompact = true;
+}
+
+void ObjectWorld::FlushDestroyed() {
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Component*> componentBatch;
+        componentBatch.swap(componentDestroyQueue);
+        for (Component* c : componentBatch) DestroyNow(c);
+        std::vector<GameObject*> batch;
+        batch.swap(destroyQueue);
+        for (GameObject* o : batch) DestroyNow(o);
+    }
+    Compact();
+}
+
+void ObjectWorld::DestroyAllButKept() {
+    for (;;) {
+        std::vector<GameObject*> doomed;
+        for (const auto& o : objects)
+            if (!o->destroying && !o->transform.Parent() && !o->keptAcrossLoads) doomed.push_back(o.get());
+        if (doomed.empty()) break;
+        for (GameObject* o : doomed) DestroyNow(o);
+    }
+    destroyQueue.clear();
+    componentDestroyQueue.clear();
+    FlushDestroyed();
+}
+
+void ObjectWorld::DestroyEverything() {
+    for (auto& o : objects) o->keptAcrossLoads = false;
+    DestroyAllButKept();
+}
+
+void ObjectWorld::Compact() {
+    if (!needsCompact) return;
+    needsCompact = false;
+    auto dead = [](Component* c) { return c == nullptr || c->destroying; };
+    std::erase_if(components, dead);
+    std::erase_if(pendingStarts, dead);
+    std::erase_if(pendingCreates, dead);
+    std::erase_if(destroyQueue, [](GameObject* o) { return o->destroying; });
+    // Detach destroyed objects from living parents, then free destroyed components and objects.
+    for (auto& o : objects) {
+        if (!o->destroying) {
+            std::erase_if(o->components, [](const auto& c) { return c->destroying; });
+            continue;
+        }
+        Transform* parent = o->transform.Parent();
+        if (parent && !parent->Owner().destroying) std::erase(parent->children, &o->transform);
+    }
+    std::erase_if(objects, [](const auto& o) { return o->destroying; });
+}
+
+}  // namespace vorrel
