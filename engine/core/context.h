@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,16 @@ private:
     std::vector<ServiceEntry> services;
     std::vector<std::unique_ptr<StaticSlot>> statics;
 };
+
+/// Runs a scene callback; an exception it throws is reported as a callback error, not passed on.
+template <class F>
+void RunGuarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ClientContext::ReportCallbackError(std::string(what) + " failed: " + e.what());
+    }
+}
 
 /// Makes a context current for a block: `ContextScope s(client); client.Tick(dt);`.
 class ContextScope {

@@ -7,17 +7,6 @@
 
 namespace vorrel {
 
-namespace {
-template <class F>
-void Guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ClientContext::ReportCallbackError(std::string(what) + " failed: " + e.what());
-    }
-}
-}  // namespace
-
 ObjectWorld::~ObjectWorld() = default;
 
 GameObject* ObjectWorld::Create(std::string name) {
@@ -43,11 +32,11 @@ void ObjectWorld::Activate(Component* c) {
             return;
         }
         c->created = true;
-        Guarded("OnCreate", [&] { c->OnCreate(); });
+        RunGuarded("OnCreate", [&] { c->OnCreate(); });
     }
     if (c->destroying || !c->enabled || !c->owner->ActiveInHierarchy() || c->enableDelivered) return;
     c->enableDelivered = true;
-    Guarded("OnEnable", [&] { c->OnEnable(); });
+    RunGuarded("OnEnable", [&] { c->OnEnable(); });
     if (!c->started && std::find(pendingStarts.begin(), pendingStarts.end(), c) == pendingStarts.end())
         pendingStarts.push_back(c);
 }
@@ -55,7 +44,7 @@ void ObjectWorld::Activate(Component* c) {
 void ObjectWorld::Deactivate(Component* c) {
     if (c->enableDelivered) {
         c->enableDelivered = false;
-        Guarded("OnDisable", [&] { c->OnDisable(); });
+        RunGuarded("OnDisable", [&] { c->OnDisable(); });
     }
     // Routines stop with their object, not with a disabled component.
     if (!c->owner->ActiveInHierarchy()) context.scheduler.StopAll(c);
@@ -82,7 +71,7 @@ void ObjectWorld::RunStarts() {
             continue;
         }
         c->started = true;
-        Guarded("OnStart", [&] { c->OnStart(); });
+        RunGuarded("OnStart", [&] { c->OnStart(); });
     }
 }
 
@@ -90,7 +79,7 @@ void ObjectWorld::RunUpdates() {
     const size_t count = components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (c && c->wantsUpdate && c->started && c->IsActiveAndEnabled()) Guarded("OnUpdate", [&] { c->OnUpdate(); });
+        if (c && c->wantsUpdate && c->started && c->IsActiveAndEnabled()) RunGuarded("OnUpdate", [&] { c->OnUpdate(); });
     }
 }
 
@@ -99,7 +88,7 @@ void ObjectWorld::RunLateUpdates() {
     for (size_t i = 0; i < count; ++i) {
         Component* c = components[i];
         if (c && c->wantsLateUpdate && c->started && c->IsActiveAndEnabled())
-            Guarded("OnLateUpdate", [&] { c->OnLateUpdate(); });
+            RunGuarded("OnLateUpdate", [&] { c->OnLateUpdate(); });
     }
 }
 
@@ -108,9 +97,9 @@ void ObjectWorld::DestroyNow(Component* c) {
     c->destroying = true;
     if (c->enableDelivered) {
         c->enableDelivered = false;
-        Guarded("OnDisable", [&] { c->OnDisable(); });
+        RunGuarded("OnDisable", [&] { c->OnDisable(); });
     }
-    if (c->created) Guarded("OnDestroy", [&] { c->OnDestroy(); });
+    if (c->created) RunGuarded("OnDestroy", [&] { c->OnDestroy(); });
     context.scheduler.DropOwner(c);
     c->MarkDead();
     needsCompact = true;
