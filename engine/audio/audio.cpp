@@ -1,0 +1,69 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/context_static.h"
+#include "engine/core/game_object.h"
+
+namespace vorrel {
+
+AudioOutput& AudioOutput::Current() {
+    ClientContext* ctx = ClientContext::Current();
+    return (ctx ? *ctx : ProcessContext()).Service<AudioOutput>();
+}
+
+void AudioOutput::SetVolume(float value) { volume = std::isnan(value) ? 0 : Clamp01(value); }
+
+int AudioOutput::CountPlays(std::string_view clip) const {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+}
+
+bool AudioSource::CanPlay(const std::shared_ptr<AudioClip>& which) const { return which && IsActiveAndEnabled(); }
+
+void AudioSource::Log(const AudioClip& which, float scale, bool oneShot) {
+    AudioOutput& output = Context().Service<AudioOutput>();
+    float heard = volume * scale;
+    output.Record({which.name, gameObject().name, pitch, heard, heard * output.Volume(), oneShot, Context().clock.time});
+}
+
+void AudioSource::Play() {
+    if (!CanPlay(clip)) return;
+    playing = true;
+    paused = false;
+    time = pitch < 0 ? clip->length : 0;
+    Log(*clip, 1, false);
+}
+
+void AudioSource::Stop() {
+    playing = false;
+    paused = false;
+    time = 0;
+}
+
+void AudioSource::Pause() {
+    if (playing) paused = true;
+}
+
+void AudioSource::UnPause() { paused = false; }
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+    if (CanPlay(oneShot)) Log(*oneShot, volumeScale, true);
+}
+
+void AudioSource::OnUpdate() {
+    if (!IsPlaying()) return;
+    if (!clip) {
+        Stop();
+        return;
+    }
+    const float length = clip->length;
+    time += Context().clock.unscaledDeltaTime * pitch;
+    if (time >= 0 && time < length) return;
+    if (loop && length > 0)
+        time -= std::floor(time / length) * length;
+    else
+        Stop();
+}
+
+}  // namespace vorrel
