@@ -2,27 +2,9 @@
 
 #include <cmath>
 
+#include "engine/ui/utf8.h"
+
 namespace vorrel {
-
-namespace {
-bool ContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
-}  // namespace
-
-size_t Utf8PrefixLength(const std::string& text, size_t count) {
-    size_t i = 0;
-    for (size_t seen = 0; i < text.size(); ++i) {
-        if (ContinuationByte(static_cast<unsigned char>(text[i]))) continue;
-        if (seen++ == count) break;
-    }
-    return i;
-}
-
-size_t Utf8Length(const std::string& text) {
-    size_t n = 0;
-    for (char c : text)
-        if (!ContinuationByte(static_cast<unsigned char>(c))) ++n;
-    return n;
-}
 
 Tween FloatTween(TweenTarget target, float from, float to, float duration, std::function<void(float)> set) {
     return CurrentTweens().Start(std::move(target), duration, nullptr,

@@ -37,8 +37,4 @@ Tween FadeTo(TweenTarget target, std::function<Color()> get, std::function<void(
 /// Reveals `text` one character (UTF-8 code point) at a time; linear unless eased otherwise.
 Tween TypeText(TweenTarget target, std::function<void(const std::string&)> set, std::string text, float duration);
 
-/// Byte length of the first `count` UTF-8 code points of `text`.
-size_t Utf8PrefixLength(const std::string& text, size_t count);
-size_t Utf8Length(const std::string& text);
-
 }  // namespace vorrel
