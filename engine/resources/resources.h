@@ -68,7 +68,7 @@ public:
     // Named assets of any type (audio clips, sprites, materials, ...).
     /// Registers (or replaces) the asset of type T at `path`. Each client that loads it gets its own
     /// copy (when T can be copied), made on its first load and kept: changing a loaded material on
-    /// one client never shows on another.
+    /// one client never shows on another. Registering null removes the asset.
     template <class T>
     static void Register(const std::string& path, std::shared_ptr<T> asset) {
         AssetFactory factory;
@@ -87,8 +87,8 @@ public:
     }
 
     // Text files.
-    /// The content of the file `path` under the assets root; a path without an extension also
-    /// finds "<path>.json" and "<path>.txt" (so "Language/English" reads Language/English.json).
+    /// The content of the file `path` under the assets root, else of "<path>.json" or "<path>.txt"
+    /// (so "Language/English" reads Language/English.json).
     static std::optional<std::string> LoadText(std::string_view path);
     /// The folder text files are read from; defaults to the source tree's assets/ folder.
     static void SetAssetsRoot(std::string root);
