@@ -1,0 +1,415 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+
+namespace vorrel {
+
+namespace {
+// A collider moved by its transform keeps being examined against triggers this many steps after
+// its last move, then rests again.
+constexpr int64_t kAwakeStepsAfterMove = 10;
+
+Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+}  // namespace
+
+struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
+    explicit PairFilter(const PhysicsWorld& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        auto* a = static_cast<const Collider*>(o0->getUserPointer());
+        auto* b = static_cast<const Collider*>(o1->getUserPointer());
+        return a && b && world.ShouldPair(*a, *b);
+    }
+    const PhysicsWorld& world;
+};
+
+PhysicsWorld::PhysicsWorld(ClientContext& ctx) : context(ctx) {
+    collisionMatrix.fill(kAllLayers);
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      configuration.get());
+    world->setGravity(ToBullet(gravity));
+    // Resting scenery keeps its bounds; the world refreshes those of moved colliders itself.
+    world->setForceUpdateAllAabbs(false);
+    pairFilter = std::make_unique<PairFilter>(*this);
+    world->getPairCache()->setOverlapFilterCallback(pairFilter.get());
+    hookId = ctx.AddStageHook(FrameStage::Physics, [this] { StepFrame(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    context.RemoveStageHook(hookId);
+    while (!colliders.empty()) Remove(*colliders.back());
+}
+
+PhysicsWorld& CurrentPhysics() { return ClientContext::Current()->Service<PhysicsWorld>(); }
+
+void PhysicsWorld::SetGravity(Vector3 value) {
+    gravity = value;
+    world->setGravity(ToBullet(value));
+}
+
+// ---- layer matrix ----
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    if (GetIgnoreLayerCollision(a, b) == ignore) return;
+    auto set = [&](int row, int column) {
+        if (ignore)
+            collisionMatrix[static_cast<size_t>(row)] &= ~LayerBit(column);
+        else
+            collisionMatrix[static_cast<size_t>(row)] |= LayerBit(column);
+    };
+    set(a, b);
+    set(b, a);
+    for (Collider* c : colliders) {
+        int layer = c->gameObject().layer;
+        if (layer == a || layer == b) Reinsert(*c);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return (collisionMatrix[static_cast<size_t>(a)] & LayerBit(b)) == 0;
+}
+
+LayerMask PhysicsWorld::CollisionMask(int layer) const {
+    if (layer < 0 || layer >= kLayerCount) return 0;
+    return collisionMatrix[static_cast<size_t>(layer)];
+}
+
+bool PhysicsWorld::ShouldPair(const Collider& a, const Collider& b) const {
+    if (&a.gameObject() == &b.gameObject()) return false;
+    if (a.attached && a.attached == b.attached) return false;
+    if (GetIgnoreLayerCollision(a.syncedLayer, b.syncedLayer)) return false;
+    if (a.trigger || b.trigger) return true;
+    auto dynamic = [](const Collider& c) { return c.body && !c.body->kinematic; };
+    return dynamic(a) || dynamic(b);
+}
+
+// ---- membership ----
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world) return;
+    GameObject& go = c.gameObject();
+    c.world = this;
+    c.attached = nullptr;
+    if (RigidBody* rb = go.GetInParent<RigidBody>(); rb && rb->IsActiveAndEnabled()) c.attached = rb;
+    c.body = nullptr;
+    if (c.attached && &c.attached->gameObject() == &go && !c.trigger && c.attached->FindCollider() == &c) {
+        c.body = c.attached;
+        c.body->collider = &c;
+    }
+
+    c.shape = c.MakeShape();
+    c.syncedScale = AbsScale(c.transform().LossyScale());
+    c.shape->setLocalScaling(ToBullet(c.syncedScale));
+    c.syncedLayer = go.layer;
+
+    if (c.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, c.shape.get());
+        auto body = std::make_unique<btRigidBody>(info);
+        c.object = std::move(body);
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    btCollisionObject& obj = *c.object;
+    if (c.trigger) obj.setCollisionFlags(obj.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    obj.setUserPointer(&c);
+    obj.setFriction(c.friction);
+    obj.setRestitution(c.bounciness);
+    Transform& t = c.transform();
+    obj.setWorldTransform(ToBullet(t.Position() + t.Rotation() * Vector3::Scale(c.center, t.LossyScale()), t.Rotation()));
+    c.syncedStamp = t.ChangeStamp();
+
+    if (auto* rigid = btRigidBody::upcast(&obj)) {
+        rigid->setInterpolationWorldTransform(obj.getWorldTransform());
+        ConfigureBody(c);
+        if (!c.body->IsKinematic()) {
+            rigid->setLinearVelocity(ToBullet(c.body->velocity));
+            rigid->setAngularVelocity(ToBullet(c.body->angularVelocity));
+        }
+        world->addRigidBody(rigid, -1, -1);
+    } else {
+        world->addCollisionObject(&obj, -1, -1);
+        obj.forceActivationState(ISLAND_SLEEPING);
+    }
+    c.slot = colliders.size();
+    colliders.push_back(&c);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world != this) return;
+    if (c.body) {
+        if (auto* rigid = btRigidBody::upcast(c.object.get())) {
+            c.body->velocity = FromBullet(rigid->getLinearVelocity());
+            c.body->angularVelocity = FromBullet(rigid->getAngularVelocity());
+        }
+        if (c.body->collider == &c) c.body->collider = nullptr;
+        c.body = nullptr;
+    }
+    world->removeCollisionObject(c.object.get());
+    c.object.reset();
+    c.shape.reset();
+    c.world = nullptr;
+    c.attached = nullptr;
+    Collider* last = colliders.back();
+    colliders[c.slot] = last;
+    last->slot = c.slot;
+    colliders.pop_back();
+    // Pairs end without callbacks: the collider has left, whether or not it still lives.
+    std::erase_if(contacts, [&](const ContactPair& p) { return p.a == &c || p.b == &c; });
+}
+
+void PhysicsWorld::Rebuild(Collider& c) {
+    if (c.world != this) return;
+    // Keep the contact pairs: what still overlaps after the change stays, the rest exits.
+    std::vector<ContactPair> kept;
+    for (const ContactPair& p : contacts)
+        if (p.a == &c || p.b == &c) kept.push_back(p);
+    Remove(c);
+    Add(c);
+    contacts.insert(contacts.end(), kept.begin(), kept.end());
+    std::sort(contacts.begin(), contacts.end());
+}
+
+void PhysicsWorld::Reinsert(Collider& c) {
+    c.syncedLayer = c.gameObject().layer;
+    btCollisionObject* obj = c.object.get();
+    if (auto* rigid = btRigidBody::upcast(obj)) {
+        world->removeRigidBody(rigid);
+        world->addRigidBody(rigid, -1, -1);
+    } else {
+        int state = obj->getActivationState();
+        world->removeCollisionObject(obj);
+        world->addCollisionObject(obj, -1, -1);
+        obj->forceActivationState(state);
+    }
+}
+
+void PhysicsWorld::ConfigureBody(Collider& c) {
+    auto* rigid = btRigidBody::upcast(c.object.get());
+    if (!rigid || !c.body) return;
+    const RigidBody& rb = *c.body;
+    // Setting a zero mass marks a body static, so the flags are set after the mass.
+    const int flags = rigid->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (rb.kinematic) {
+        rigid->setMassProps(0, btVector3(0, 0, 0));
+        rigid->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rigid->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        btVector3 inertia(0, 0, 0);
+        c.shape->calculateLocalInertia(rb.mass, inertia);
+        rigid->setMassProps(rb.mass, inertia);
+        rigid->setCollisionFlags(flags);
+        if (rb.neverSleeps)
+            rigid->forceActivationState(DISABLE_DEACTIVATION);
+        else if (rigid->getActivationState() == DISABLE_DEACTIVATION)
+            rigid->forceActivationState(ACTIVE_TAG);
+    }
+    rigid->updateInertiaTensor();
+    rigid->setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+    rigid->setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
+    if (rb.useGravity && !rb.kinematic) {
+        rigid->setFlags(rigid->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rigid->setGravity(ToBullet(gravity));
+    } else {
+        rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rigid->setGravity(btVector3(0, 0, 0));
+    }
+    rigid->activate();
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::AddFixedStepListener(FixedStepListener* listener) {
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void PhysicsWorld::RemoveFixedStepListener(FixedStepListener* listener) {
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it == listeners.end()) return;
+    *it = nullptr;
+    listenersRemoved = true;
+}
+
+void PhysicsWorld::StepFrame() {
+    const float fixed = context.clock.fixedDeltaTime;
+    if (fixed <= 0) return;
+    accumulator += context.clock.deltaTime;
+    int steps = 0;
+    while (accumulator >= fixed && steps < maxStepsPerFrame) {
+        Simulate(fixed);
+        accumulator -= fixed;
+        ++steps;
+    }
+    if (accumulator >= fixed) accumulator = std::fmod(accumulator, static_cast<double>(fixed));
+}
+
+void PhysicsWorld::Simulate(float dt) {
+    if (dt <= 0) return;
+    ++stepCount;
+    lastStep = dt;
+    SyncFromTransforms();
+    for (size_t i = 0; i < listeners.size(); ++i)
+        if (FixedStepListener* l = listeners[i]) l->OnFixedStep(dt);
+    if (listenersRemoved) {
+        std::erase(listeners, nullptr);
+        listenersRemoved = false;
+    }
+    world->stepSimulation(dt, 0, dt);
+    WriteBackBodies();
+    UpdateContacts();
+    DispatchEvents();
+}
+
+void PhysicsWorld::PlaceFromTransform(Collider& c) {
+    Transform& t = c.transform();
+    Vector3 scale = AbsScale(t.LossyScale());
+    if (!(scale == c.syncedScale)) {
+        c.syncedScale = scale;
+        c.shape->setLocalScaling(ToBullet(scale));
+        if (c.body) ConfigureBody(c);
+    }
+    btCollisionObject& obj = *c.object;
+    obj.setWorldTransform(ToBullet(t.Position() + t.Rotation() * Vector3::Scale(c.center, t.LossyScale()), t.Rotation()));
+    c.syncedStamp = t.ChangeStamp();
+    if (auto* rigid = btRigidBody::upcast(&obj)) {
+        // A kinematic body keeps its previous placement as the interpolation transform, from
+        // which Bullet derives the velocity it carries dynamic bodies with.
+        if (!c.body || !c.body->kinematic) rigid->setInterpolationWorldTransform(obj.getWorldTransform());
+        rigid->activate(true);
+    } else {
+        obj.forceActivationState(ACTIVE_TAG);
+        c.awakeUntilStep = stepCount + kAwakeStepsAfterMove;
+    }
+    world->updateSingleAabb(&obj);
+}
+
+void PhysicsWorld::SyncFromTransforms() {
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider& c = *colliders[i];
+        if (c.gameObject().layer != c.syncedLayer) Reinsert(c);
+        if (c.transform().ChangeStamp() != c.syncedStamp) {
+            PlaceFromTransform(c);
+        } else if (!c.body && c.awakeUntilStep != 0 && stepCount > c.awakeUntilStep) {
+            c.awakeUntilStep = 0;
+            c.object->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (Collider* c : colliders) {
+        if (!c->body || c->body->kinematic || !c->object->isActive()) continue;
+        const btTransform& bt = c->object->getWorldTransform();
+        Transform& t = c->transform();
+        Quaternion rotation = FromBullet(bt.getRotation());
+        Vector3 position = FromBullet(bt.getOrigin()) - rotation * Vector3::Scale(c->center, t.LossyScale());
+        t.SetPositionAndRotation(position, rotation);
+        c->syncedStamp = t.ChangeStamp();
+    }
+}
+
+// ---- contacts and callbacks ----
+
+void PhysicsWorld::UpdateContacts() {
+    // A solid pair counts as touching within this distance; a trigger needs true overlap.
+    constexpr float kTouchSlop = 0.01f;
+    std::vector<ContactPair>& now = scratchContacts;
+    now.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        auto* a = static_cast<Collider*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<Collider*>(m->getBody1()->getUserPointer());
+        if (!a || !b) continue;
+        const bool trigger = a->trigger || b->trigger;
+        const float limit = trigger ? 0.0f : kTouchSlop;
+        bool touching = false;
+        for (int j = 0; j < points && !touching; ++j) touching = m->getContactPoint(j).getDistance() < limit;
+        if (!touching) continue;
+        if (a->InstanceId() > b->InstanceId()) std::swap(a, b);
+        now.push_back({a, b, a->InstanceId(), b->InstanceId(), trigger});
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end(), [](const ContactPair& x, const ContactPair& y) { return x.SamePair(y); }),
+              now.end());
+
+    // Merge the sorted lists of the last step and this one into events.
+    events.clear();
+    auto began = [&](const ContactPair& p) {
+        events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b});
+    };
+    auto ended = [&](const ContactPair& p) {
+        events.push_back({p.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, p.a, p.b});
+    };
+    size_t i = 0, j = 0;
+    while (i < contacts.size() || j < now.size()) {
+        if (j == now.size() || (i < contacts.size() && contacts[i] < now[j])) {
+            ended(contacts[i++]);
+        } else if (i == contacts.size() || now[j] < contacts[i]) {
+            began(now[j++]);
+        } else {
+            const ContactPair& was = contacts[i++];
+            const ContactPair& is = now[j++];
+            if (was.trigger != is.trigger) {
+                ended(was);
+                began(is);
+            } else if (is.trigger) {
+                events.push_back({EventKind::TriggerStay, is.a, is.b});
+            }
+        }
+    }
+    contacts.swap(now);
+}
+
+void PhysicsWorld::DispatchEvents() {
+    // A callback may take colliders out of the world; later events of those are skipped.
+    for (size_t i = 0; i < events.size(); ++i) {
+        ContactEvent e = events[i];
+        if (!e.a->InWorld() || !e.b->InWorld()) continue;
+        Deliver(e.kind, *e.a, *e.b);
+        if (!e.a->InWorld() || !e.b->InWorld()) continue;
+        Deliver(e.kind, *e.b, *e.a);
+    }
+    events.clear();
+}
+
+void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
+    GameObject& target = self.gameObject();
+    for (size_t i = 0; i < target.Components().size(); ++i) {
+        Component* c = target.Components()[i].get();
+        if (!c->IsActiveAndEnabled()) continue;
+        try {
+            switch (kind) {
+                case EventKind::TriggerEnter: c->OnTriggerEnter(other); break;
+                case EventKind::TriggerStay: c->OnTriggerStay(other); break;
+                case EventKind::TriggerExit: c->OnTriggerExit(other); break;
+                case EventKind::CollisionEnter: c->OnCollisionEnter(other); break;
+                case EventKind::CollisionExit: c->OnCollisionExit(other); break;
+            }
+        } catch (const std::exception& ex) {
+            ClientContext::ReportCallbackError(std::string("physics callback failed: ") + ex.what());
+        }
+        if (!other.InWorld()) return;
+    }
+}
+
+}  // namespace vorrel
