@@ -1,0 +1,613 @@
+#include "net/relay/relay_server.h"
+
+#include <algorithm>
+
+#include <google/protobuf/arena.h>
+
+namespace vorrel::net {
+
+using Body = wire::ClientMessage;
+using Out = wire::ServerMessage;
+
+namespace {
+
+/// Allows `rate` per second on average and `burst` at once.
+struct TokenBucket {
+    double tokens = 0;
+    int64_t lastUs = 0;
+    bool Take(double amount, double rate, double burst, int64_t nowUs) {
+        if (nowUs > lastUs) {
+            tokens = std::min(burst, tokens + rate * static_cast<double>(nowUs - lastUs) * 1e-6);
+            lastUs = nowUs;
+        }
+        tokens -= amount;
+        return tokens >= 0;
+    }
+};
+
+}  // namespace
+
+struct RelayServer::Actor {
+    int number = 0;
+    Peer* peer = nullptr;  // null while inactive
+    std::string nickname;
+    Properties properties;
+    int64_t inactiveUntilUs = 0;
+    bool Inactive() const { return peer == nullptr; }
+};
+
+struct RelayServer::Instantiation {
+    uint64_t order = 0;
+    wire::Instantiate message;
+};
+
+struct RelayServer::Room {
+    Pool* pool = nullptr;
+    std::string name;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    int playerTtlMs = 0;
+    Properties properties;
+    std::vector<std::string> listedKeys;
+    int master = 0;
+    int nextActor = 1;
+    std::vector<Actor> actors;  // by actor number
+    /// Networked objects by their first view id, and every view id to that first one.
+    std::map<int, Instantiation> objects;
+    std::unordered_map<int, int> viewToObject;
+    uint64_t nextObjectOrder = 1;
+
+    bool Full() const { return maxPlayers > 0 && static_cast<int>(actors.size()) >= maxPlayers; }
+    int OwnerOfView(int viewId) const {
+        auto it = viewToObject.find(viewId);
+        if (it == viewToObject.end()) return -1;
+        return objects.at(it->second).message.owner();
+    }
+};
+
+struct RelayServer::Pool {
+    std::string version;
+    std::vector<std::unique_ptr<Room>> rooms;  // in order of creation
+    uint64_t roomsNamed = 0;
+    Room* Find(std::string_view name) const {
+        for (const auto& r : rooms)
+            if (r->name == name) return r.get();
+        return nullptr;
+    }
+};
+
+struct RelayServer::Peer {
+    PeerId id = 0;
+    bool greeted = false;
+    std::string appVersion;
+    std::string nickname;
+    Room* room = nullptr;
+    int actor = 0;
+    TokenBucket messageBudget, byteBudget;
+    Bytes reliableOut, unreliableOut;
+    bool queued = false;
+};
+
+RelayServer::RelayServer(RelaySink& s, RelaySettings settings_) : sink(s), settings(settings_) {
+    arenaBlock.resize(64 * 1024);
+    google::protobuf::ArenaOptions options;
+    options.initial_block = arenaBlock.data();
+    options.initial_block_size = arenaBlock.size();
+    arena = std::make_unique<google::protobuf::Arena>(options);
+}
+
+RelayServer::~RelayServer() = default;
+
+void RelayServer::OnConnected(PeerId id, int64_t nowUs) {
+    now = nowUs;
+    auto peer = std::make_unique<Peer>();
+    peer->id = id;
+    peer->messageBudget = {settings.messageBurst, nowUs};
+    peer->byteBudget = {settings.byteBurst, nowUs};
+    peers[id] = std::move(peer);
+}
+
+void RelayServer::OnDisconnected(PeerId id, int64_t nowUs) {
+    now = nowUs;
+    auto it = peers.find(id);
+    if (it == peers.end()) return;
+    Peer& peer = *it->second;
+    if (peer.room) RemoveFromRoom(peer, false);
+    std::erase(dirty, &peer);
+    peers.erase(it);
+}
+
+void RelayServer::OnPacket(PeerId id, Channel, std::span<const uint8_t> packet, int64_t nowUs) {
+    now = nowUs;
+    auto it = peers.find(id);
+    if (it == peers.end()) return;
+    Peer& peer = *it->second;
+    ++stats.packetsIn;
+    if (packet.size() > settings.maxPacketBytes ||
+        !peer.byteBudget.Take(static_cast<double>(packet.size()), settings.bytesPerSecond, settings.byteBurst, now)) {
+        DropPeer(peer);
+        return;
+    }
+    PacketReader reader(packet);
+    std::span<const uint8_t> bytes;
+    while (reader.Next(bytes)) {
+        ++stats.messagesIn;
+        arena->Reset();
+        auto* message = google::protobuf::Arena::CreateMessage<wire::ClientMessage>(arena.get());
+        if (!peer.messageBudget.Take(1, settings.messagesPerSecond, settings.messageBurst, now) ||
+            !message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size())) || !Handle(peer, *message)) {
+            DropPeer(peer);
+            return;
+        }
+    }
+    if (reader.Broken()) DropPeer(peer);
+}
+
+void RelayServer::Update(int64_t nowUs) {
+    now = nowUs;
+    // A room always has an active player, so removing inactive ones never closes it.
+    for (auto& [version, pool] : pools) {
+        for (auto& room : pool->rooms) {
+            std::vector<int> expired;
+            for (const Actor& a : room->actors)
+                if (a.Inactive() && a.inactiveUntilUs <= now) expired.push_back(a.number);
+            for (int number : expired) RemoveActor(*room, number);
+        }
+    }
+}
+
+void RelayServer::Flush() {
+    for (Peer* peer : dirty) {
+        peer->queued = false;
+        if (!peer->reliableOut.empty()) {
+            sink.Send(peer->id, Channel::Reliable, peer->reliableOut);
+            peer->reliableOut.clear();
+            ++stats.packetsOut;
+        }
+        if (!peer->unreliableOut.empty()) {
+            sink.Send(peer->id, Channel::Unreliable, peer->unreliableOut);
+            peer->unreliableOut.clear();
+            ++stats.packetsOut;
+        }
+    }
+    dirty.clear();
+}
+
+size_t RelayServer::RoomCount(std::string_view appVersion) const {
+    auto it = pools.find(appVersion);
+    return it == pools.end() ? 0 : it->second->rooms.size();
+}
+
+std::vector<int> RelayServer::ActorsIn(std::string_view appVersion, std::string_view roomName) const {
+    std::vector<int> out;
+    auto it = pools.find(appVersion);
+    if (it == pools.end()) return out;
+    if (Room* room = it->second->Find(roomName))
+        for (const Actor& a : room->actors) out.push_back(a.number);
+    return out;
+}
+
+int RelayServer::MasterOf(std::string_view appVersion, std::string_view roomName) const {
+    auto it = pools.find(appVersion);
+    if (it == pools.end()) return 0;
+    Room* room = it->second->Find(roomName);
+    return room ? room->master : 0;
+}
+
+// ---- dispatch ----
+
+bool RelayServer::Handle(Peer& peer, wire::ClientMessage& m) {
+    if (m.body_case() == Body::kHello) {
+        HandleHello(peer, m.hello());
+        return true;
+    }
+    if (!peer.greeted) return false;  // nothing before the greeting
+    switch (m.body_case()) {
+        case Body::kCreateRoom: HandleCreate(peer, m.create_room()); break;
+        case Body::kJoinRoom: HandleJoin(peer, m.join_room()); break;
+        case Body::kJoinRandom: HandleJoinRandom(peer, m.join_random()); break;
+        case Body::kLeaveRoom: HandleLeave(peer, m.leave_room()); break;
+        case Body::kSetRoomProperties: HandleRoomProperties(peer, m.set_room_properties()); break;
+        case Body::kSetPlayerProperties: HandlePlayerProperties(peer, m.set_player_properties()); break;
+        case Body::kSetNickname: HandleNickname(peer, m.set_nickname()); break;
+        case Body::kSetRoomFlags: HandleRoomFlags(peer, m.set_room_flags()); break;
+        case Body::kSetMasterClient: HandleSetMaster(peer, m.set_master_client()); break;
+        case Body::kRemoteCall: HandleRemoteCall(peer, *m.mutable_remote_call()); break;
+        case Body::kInstantiate: HandleInstantiate(peer, *m.mutable_instantiate()); break;
+        case Body::kDestroy: HandleDestroy(peer, *m.mutable_destroy()); break;
+        case Body::kTransferOwnership: HandleTransfer(peer, *m.mutable_transfer_ownership()); break;
+        case Body::kStream: HandleStream(peer, *m.mutable_stream()); break;
+        case Body::kPing: {
+            wire::Pong pong;
+            pong.set_client_time_us(m.ping().client_time_us());
+            pong.set_server_time_us(now);
+            SendTo(peer, Channel::Reliable, Out::kPong, pong);
+            break;
+        }
+        case Body::kHello:
+        case Body::BODY_NOT_SET: return false;
+    }
+    return true;
+}
+
+void RelayServer::HandleHello(Peer& peer, const wire::Hello& m) {
+    if (peer.greeted) return;
+    peer.greeted = true;
+    peer.appVersion = m.app_version();
+    peer.nickname = m.nickname();
+    SendTo(peer, Channel::Reliable, Out::kWelcome, wire::Welcome());
+}
+
+void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
+    if (peer.room) return Fail(peer, wire::FAILED_CREATE, ErrorCode::OperationNotAllowed, "already in a room");
+    if (m.name().size() > settings.maxRoomNameLength)
+        return Fail(peer, wire::FAILED_CREATE, ErrorCode::OperationNotAllowed, "room name too long");
+    auto& pool = pools[peer.appVersion];
+    if (!pool) {
+        pool = std::make_unique<Pool>();
+        pool->version = peer.appVersion;
+    }
+    std::string name = m.name();
+    if (!name.empty() && pool->Find(name))
+        return Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "A game with the specified id already exist.");
+    while (name.empty() || pool->Find(name)) name = "room-" + std::to_string(++pool->roomsNamed);
+    auto room = std::make_unique<Room>();
+    room->pool = pool.get();
+    room->name = std::move(name);
+    room->maxPlayers = std::max(0, m.max_players());
+    room->open = m.is_open();
+    room->visible = m.is_visible();
+    room->playerTtlMs = std::max(0, m.player_ttl_ms());
+    ApplyChanges(m.properties(), room->properties);
+    room->listedKeys.assign(m.listed_keys().begin(), m.listed_keys().end());
+    Room& ref = *room;
+    pool->rooms.push_back(std::move(room));
+    JoinPeer(peer, ref, true);
+}
+
+void RelayServer::HandleJoin(Peer& peer, const wire::JoinRoom& m) {
+    if (peer.room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::OperationNotAllowed, "already in a room");
+    auto it = pools.find(peer.appVersion);
+    Room* room = it == pools.end() ? nullptr : it->second->Find(m.name());
+    if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "Game does not exist");
+    if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "Game closed");
+    if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "Game full");
+    JoinPeer(peer, *room, false);
+}
+
+void RelayServer::HandleJoinRandom(Peer& peer, const wire::JoinRandom& m) {
+    if (peer.room) return Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::OperationNotAllowed, "already in a room");
+    auto it = pools.find(peer.appVersion);
+    if (it != pools.end()) {
+        PropertyValue wanted;
+        // The oldest room that fits, so that rooms fill up before new ones are used.
+        for (const auto& room : it->second->rooms) {
+            if (!room->open || !room->visible || room->Full()) continue;
+            if (m.expected_max_players() != 0 && room->maxPlayers != m.expected_max_players()) continue;
+            bool matches = true;
+            for (const auto& f : m.filter()) {
+                FromWire(f.value(), wanted);
+                const PropertyValue* held = FindProperty(room->properties, f.key());
+                bool listed = std::find(room->listedKeys.begin(), room->listedKeys.end(), f.key()) != room->listedKeys.end();
+                if (!listed || !held || !(*held == wanted)) {
+                    matches = false;
+                    break;
+                }
+            }
+            if (matches) return JoinPeer(peer, *room, false);
+        }
+    }
+    Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NoRandomMatchFound, "No match found");
+}
+
+void RelayServer::HandleLeave(Peer& peer, const wire::LeaveRoom& m) {
+    if (!peer.room) return;
+    RemoveFromRoom(peer, m.become_inactive());
+    SendTo(peer, Channel::Reliable, Out::kLeft, wire::Left());
+}
+
+void RelayServer::HandleRoomProperties(Peer& peer, const wire::SetRoomProperties& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "room properties outside a room");
+    PropertyValue expected;
+    for (const auto& e : m.expected()) {
+        FromWire(e.value(), expected);
+        const PropertyValue* held = FindProperty(room->properties, e.key());
+        if (held ? !(*held == expected) : !expected.IsNull()) return Refuse(peer, "room property condition");
+    }
+    ApplyChanges(m.changes(), room->properties);
+    wire::RoomPropertiesChanged out;
+    *out.mutable_changes() = m.changes();
+    out.set_sender(peer.actor);
+    Broadcast(*room, Channel::Reliable, Out::kRoomProperties, out, nullptr);
+}
+
+void RelayServer::HandlePlayerProperties(Peer& peer, const wire::SetPlayerProperties& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "player properties outside a room");
+    Actor* actor = FindActor(*room, peer.actor);
+    ApplyChanges(m.changes(), actor->properties);
+    wire::PlayerPropertiesChanged out;
+    out.set_actor(peer.actor);
+    *out.mutable_changes() = m.changes();
+    Broadcast(*room, Channel::Reliable, Out::kPlayerProperties, out, nullptr);
+}
+
+void RelayServer::HandleNickname(Peer& peer, const wire::SetNickname& m) {
+    peer.nickname = m.nickname();
+    Room* room = RoomOf(peer);
+    if (!room) return;
+    FindActor(*room, peer.actor)->nickname = peer.nickname;
+    wire::PlayerPropertiesChanged out;
+    out.set_actor(peer.actor);
+    out.set_nickname(peer.nickname);
+    Broadcast(*room, Channel::Reliable, Out::kPlayerProperties, out, nullptr);
+}
+
+void RelayServer::HandleRoomFlags(Peer& peer, const wire::SetRoomFlags& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "room flags outside a room");
+    wire::RoomFlagsChanged out;
+    if (m.has_is_open()) out.set_is_open(room->open = m.is_open());
+    if (m.has_is_visible()) out.set_is_visible(room->visible = m.is_visible());
+    if (m.has_max_players()) out.set_max_players(room->maxPlayers = std::max(0, m.max_players()));
+    Broadcast(*room, Channel::Reliable, Out::kRoomFlags, out, nullptr);
+}
+
+void RelayServer::HandleSetMaster(Peer& peer, const wire::SetMasterClient& m) {
+    Room* room = RoomOf(peer);
+    if (!room || !IsMaster(peer)) return Refuse(peer, "naming a master without being master");
+    Actor* target = FindActor(*room, m.actor());
+    if (!target || target->Inactive()) return Refuse(peer, "naming a master who is not here");
+    if (room->master == m.actor()) return;
+    room->master = m.actor();
+    wire::MasterSwitched out;
+    out.set_actor(room->master);
+    Broadcast(*room, Channel::Reliable, Out::kMasterSwitched, out, nullptr);
+}
+
+void RelayServer::HandleRemoteCall(Peer& peer, wire::RemoteCall& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "remote call outside a room");
+    m.set_sender(peer.actor);
+    switch (m.target()) {
+        case wire::MASTER:
+            if (Actor* master = FindActor(*room, room->master); master && master->peer)
+                SendTo(*master->peer, Channel::Reliable, Out::kRemoteCall, m);
+            break;
+        case wire::ALL_VIA_SERVER: Broadcast(*room, Channel::Reliable, Out::kRemoteCall, m, nullptr); break;
+        default: Broadcast(*room, Channel::Reliable, Out::kRemoteCall, m, &peer); break;
+    }
+}
+
+void RelayServer::HandleInstantiate(Peer& peer, wire::Instantiate& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "instantiation outside a room");
+    if (m.view_ids().empty() || m.path().empty()) return Refuse(peer, "instantiation without views or path");
+    if (m.room_object() && !IsMaster(peer)) return Refuse(peer, "room object from a client that is not master");
+    for (int id : m.view_ids()) {
+        bool inRange = m.room_object() ? IsRoomObjectViewId(id) : (ViewBlockOf(id) == peer.actor && id % kViewIdsPerActor != 0);
+        if (!inRange || room->viewToObject.count(id)) return Refuse(peer, "instantiation with a view id that is not the sender's");
+    }
+    m.set_owner(m.room_object() ? kRoomOwner : peer.actor);
+    const int key = m.view_ids(0);
+    Instantiation& object = room->objects[key];
+    object.order = room->nextObjectOrder++;
+    object.message = m;
+    for (int id : m.view_ids()) room->viewToObject[id] = key;
+    Broadcast(*room, Channel::Reliable, Out::kInstantiate, m, &peer);
+}
+
+void RelayServer::HandleDestroy(Peer& peer, wire::Destroy& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "destroy outside a room");
+    auto it = room->viewToObject.find(m.view_id());
+    if (it == room->viewToObject.end()) return Refuse(peer, "destroy of an unknown object");
+    const int key = it->second;
+    auto object = room->objects.find(key);
+    if (!Controls(peer, object->second.message.owner())) return Refuse(peer, "destroy of another player's object");
+    for (int id : object->second.message.view_ids()) room->viewToObject.erase(id);
+    room->objects.erase(object);
+    m.set_view_id(key);
+    m.set_sender(peer.actor);
+    Broadcast(*room, Channel::Reliable, Out::kDestroy, m, &peer);
+}
+
+void RelayServer::HandleTransfer(Peer& peer, wire::TransferOwnership& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "ownership outside a room");
+    auto it = room->viewToObject.find(m.view_id());
+    if (it == room->viewToObject.end()) return Refuse(peer, "ownership of an unknown object");
+    Instantiation& object = room->objects.at(it->second);
+    if (!Controls(peer, object.message.owner())) return Refuse(peer, "taking over another player's object");
+    if (m.new_owner() != kRoomOwner) {
+        Actor* target = FindActor(*room, m.new_owner());
+        if (!target || target->Inactive()) return Refuse(peer, "ownership to a player who is not here");
+    }
+    object.message.set_owner(m.new_owner());
+    m.set_view_id(it->second);
+    m.set_sender(peer.actor);
+    Broadcast(*room, Channel::Reliable, Out::kTransferOwnership, m, &peer);
+}
+
+void RelayServer::HandleStream(Peer& peer, wire::StreamBatch& m) {
+    Room* room = RoomOf(peer);
+    if (!room) return Refuse(peer, "stream outside a room");
+    auto* views = m.mutable_views();
+    int kept = 0;
+    for (int i = 0; i < views->size(); ++i) {
+        const int id = views->Get(i).view_id();
+        const int owner = IsSceneViewId(id) ? kRoomOwner : room->OwnerOfView(id);
+        if (owner < 0 || !Controls(peer, owner)) {
+            ++stats.refused;
+            continue;
+        }
+        if (kept != i) views->SwapElements(kept, i);
+        ++kept;
+    }
+    if (kept == 0) return;
+    if (kept < views->size()) views->DeleteSubrange(kept, views->size() - kept);
+    m.set_sender(peer.actor);
+    Broadcast(*room, Channel::Unreliable, Out::kStream, m, &peer);
+}
+
+// ---- rooms ----
+
+void RelayServer::JoinPeer(Peer& peer, Room& room, bool created) {
+    Actor actor;
+    actor.number = room.nextActor++;
+    actor.peer = &peer;
+    actor.nickname = peer.nickname;
+    room.actors.push_back(std::move(actor));
+    peer.room = &room;
+    peer.actor = room.actors.back().number;
+    if (room.master == 0) room.master = peer.actor;
+
+    auto fillPlayer = [](const Actor& a, wire::PlayerInfo* out) {
+        out->set_actor(a.number);
+        out->set_nickname(a.nickname);
+        out->set_inactive(a.Inactive());
+        ToWire(a.properties, out->mutable_properties());
+    };
+    wire::Joined joined;
+    joined.set_local_actor(peer.actor);
+    joined.set_created(created);
+    wire::RoomInfo* info = joined.mutable_room();
+    info->set_name(room.name);
+    info->set_max_players(room.maxPlayers);
+    info->set_is_open(room.open);
+    info->set_is_visible(room.visible);
+    ToWire(room.properties, info->mutable_properties());
+    for (const auto& key : room.listedKeys) info->add_listed_keys(key);
+    info->set_master_actor(room.master);
+    for (const Actor& a : room.actors) fillPlayer(a, info->add_players());
+    SendTo(peer, Channel::Reliable, Out::kJoined, joined);
+
+    // Objects already in the room, in the order they were made.
+    std::vector<const Instantiation*> ordered;
+    for (const auto& [key, object] : room.objects) ordered.push_back(&object);
+    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    for (const Instantiation* object : ordered) SendTo(peer, Channel::Reliable, Out::kInstantiate, object->message);
+
+    wire::PlayerEntered entered;
+    fillPlayer(room.actors.back(), entered.mutable_player());
+    Broadcast(room, Channel::Reliable, Out::kPlayerEntered, entered, &peer);
+}
+
+void RelayServer::RemoveFromRoom(Peer& peer, bool becomeInactive) {
+    Room& room = *peer.room;
+    const int number = peer.actor;
+    peer.room = nullptr;
+    peer.actor = 0;
+    if (becomeInactive && room.playerTtlMs > 0) {
+        Actor* actor = FindActor(room, number);
+        actor->peer = nullptr;
+        actor->inactiveUntilUs = now + static_cast<int64_t>(room.playerTtlMs) * 1000;
+        wire::PlayerLeft left;
+        left.set_actor(number);
+        left.set_inactive(true);
+        Broadcast(room, Channel::Reliable, Out::kPlayerLeft, left, nullptr);
+        if (room.master == number) ChooseMaster(room);
+        CloseIfEmpty(room);
+        return;
+    }
+    RemoveActor(room, number);
+}
+
+void RelayServer::RemoveActor(Room& room, int number) {
+    std::erase_if(room.actors, [number](const Actor& a) { return a.number == number; });
+    // The leaver's objects go with it; room objects stay with the room.
+    for (auto it = room.objects.begin(); it != room.objects.end();) {
+        if (it->second.message.owner() == number) {
+            for (int id : it->second.message.view_ids()) room.viewToObject.erase(id);
+            it = room.objects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    wire::PlayerLeft left;
+    left.set_actor(number);
+    Broadcast(room, Channel::Reliable, Out::kPlayerLeft, left, nullptr);
+    if (room.master == number) ChooseMaster(room);
+    CloseIfEmpty(room);
+}
+
+void RelayServer::CloseIfEmpty(Room& room) {
+    if (std::any_of(room.actors.begin(), room.actors.end(), [](const Actor& a) { return !a.Inactive(); })) return;
+    auto& rooms = room.pool->rooms;
+    std::erase_if(rooms, [&room](const auto& r) { return r.get() == &room; });
+}
+
+void RelayServer::ChooseMaster(Room& room) {
+    room.master = 0;
+    for (const Actor& a : room.actors)
+        if (!a.Inactive()) {
+            room.master = a.number;
+            break;
+        }
+    if (room.master == 0) return;
+    wire::MasterSwitched out;
+    out.set_actor(room.master);
+    Broadcast(room, Channel::Reliable, Out::kMasterSwitched, out, nullptr);
+}
+
+void RelayServer::DropPeer(Peer& peer) {
+    ++stats.peersDropped;
+    const PeerId id = peer.id;
+    if (peer.room) RemoveFromRoom(peer, false);
+    std::erase(dirty, &peer);
+    peers.erase(id);
+    sink.Disconnect(id);
+}
+
+void RelayServer::Fail(Peer& peer, wire::FailedOperation operation, int code, std::string_view text) {
+    wire::OperationFailed out;
+    out.set_operation(operation);
+    out.set_code(code);
+    out.set_message(std::string(text));
+    SendTo(peer, Channel::Reliable, Out::kFailed, out);
+}
+
+void RelayServer::Refuse(Peer&, std::string_view) { ++stats.refused; }
+
+// ---- sending ----
+
+void RelayServer::QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed) {
+    AppendFramed(channel == Channel::Reliable ? peer.reliableOut : peer.unreliableOut, framed);
+    ++stats.deliveries;
+    if (!peer.queued) {
+        peer.queued = true;
+        dirty.push_back(&peer);
+    }
+}
+
+void RelayServer::SendTo(Peer& peer, Channel channel, int field, const google::protobuf::MessageLite& body) {
+    scratch.clear();
+    AppendMessage(scratch, field, body);
+    QueueFramed(peer, channel, scratch);
+}
+
+void RelayServer::Broadcast(Room& room, Channel channel, int field, const google::protobuf::MessageLite& body,
+                            const Peer* except) {
+    scratch.clear();
+    AppendMessage(scratch, field, body);
+    for (Actor& a : room.actors)
+        if (a.peer && a.peer != except) QueueFramed(*a.peer, channel, scratch);
+}
+
+RelayServer::Room* RelayServer::RoomOf(const Peer& peer) const { return peer.room; }
+
+RelayServer::Actor* RelayServer::FindActor(Room& room, int number) const {
+    for (Actor& a : room.actors)
+        if (a.number == number) return &a;
+    return nullptr;
+}
+
+bool RelayServer::IsMaster(const Peer& peer) const { return peer.room && peer.room->master == peer.actor; }
+
+bool RelayServer::Controls(const Peer& peer, int owner) const {
+    return owner == kRoomOwner ? IsMaster(peer) : owner == peer.actor;
+}
+
+}  // namespace vorrel::net

@@ -1,0 +1,133 @@
+// The relay server: pools of rooms per application version, players with actor numbers, the
+// master client, room and player properties, remote calls, networked instantiation and state
+// streams. It knows nothing of any game's rules.
+//
+// The server is driven from outside: a transport reports peers and packets, and Flush() hands
+// every peer its batched answers. It stamps every message it forwards with the real sender and
+// refuses what a sender may not do; a peer that sends bytes that do not parse, or goes over the
+// size or rate limits, is disconnected without disturbing anyone else.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "net/core/property_value.h"
+#include "net/core/wire.h"
+#include "net/transport/transport.h"
+
+namespace google::protobuf {
+class Arena;
+}
+
+namespace vorrel::net {
+
+struct RelaySettings {
+    /// A larger packet drops its sender.
+    size_t maxPacketBytes = 64 * 1024;
+    /// Sustained and burst message rate per peer; going over drops the peer.
+    double messagesPerSecond = 1000;
+    double messageBurst = 2000;
+    /// Sustained and burst byte rate per peer.
+    double bytesPerSecond = 512 * 1024;
+    double byteBurst = 1024 * 1024;
+    size_t maxRoomNameLength = 64;
+};
+
+struct RelayStats {
+    uint64_t packetsIn = 0;
+    uint64_t messagesIn = 0;
+    /// Messages handed to peers (one per recipient).
+    uint64_t deliveries = 0;
+    uint64_t packetsOut = 0;
+    /// Operations refused because the sender may not do them.
+    uint64_t refused = 0;
+    /// Peers dropped for bad bytes or over the limits.
+    uint64_t peersDropped = 0;
+};
+
+class RelayServer {
+public:
+    explicit RelayServer(RelaySink& sink, RelaySettings settings = {});
+    ~RelayServer();
+    RelayServer(const RelayServer&) = delete;
+    RelayServer& operator=(const RelayServer&) = delete;
+
+    void OnConnected(PeerId peer, int64_t nowUs);
+    void OnPacket(PeerId peer, Channel channel, std::span<const uint8_t> packet, int64_t nowUs);
+    void OnDisconnected(PeerId peer, int64_t nowUs);
+    /// Removes players whose time as inactive players has run out.
+    void Update(int64_t nowUs);
+    /// Sends every peer what was queued for it since the last flush.
+    void Flush();
+
+    const RelayStats& Stats() const { return stats; }
+    size_t PeerCount() const { return peers.size(); }
+    size_t RoomCount(std::string_view appVersion) const;
+    /// Actor numbers in a room, or empty when there is no such room.
+    std::vector<int> ActorsIn(std::string_view appVersion, std::string_view roomName) const;
+    int MasterOf(std::string_view appVersion, std::string_view roomName) const;
+
+private:
+    struct Peer;
+    struct Room;
+    struct Pool;
+    struct Actor;
+    struct Instantiation;
+
+    bool Handle(Peer& peer, wire::ClientMessage& message);
+    void HandleHello(Peer& peer, const wire::Hello& m);
+    void HandleCreate(Peer& peer, const wire::CreateRoom& m);
+    void HandleJoin(Peer& peer, const wire::JoinRoom& m);
+    void HandleJoinRandom(Peer& peer, const wire::JoinRandom& m);
+    void HandleLeave(Peer& peer, const wire::LeaveRoom& m);
+    void HandleRoomProperties(Peer& peer, const wire::SetRoomProperties& m);
+    void HandlePlayerProperties(Peer& peer, const wire::SetPlayerProperties& m);
+    void HandleNickname(Peer& peer, const wire::SetNickname& m);
+    void HandleRoomFlags(Peer& peer, const wire::SetRoomFlags& m);
+    void HandleSetMaster(Peer& peer, const wire::SetMasterClient& m);
+    void HandleRemoteCall(Peer& peer, wire::RemoteCall& m);
+    void HandleInstantiate(Peer& peer, wire::Instantiate& m);
+    void HandleDestroy(Peer& peer, wire::Destroy& m);
+    void HandleTransfer(Peer& peer, wire::TransferOwnership& m);
+    void HandleStream(Peer& peer, wire::StreamBatch& m);
+
+    void JoinPeer(Peer& peer, Room& room, bool created);
+    void RemoveFromRoom(Peer& peer, bool becomeInactive);
+    void RemoveActor(Room& room, int actorNumber);
+    void ChooseMaster(Room& room);
+    void CloseIfEmpty(Room& room);
+    void DropPeer(Peer& peer);
+    void Fail(Peer& peer, wire::FailedOperation operation, int code, std::string_view text);
+    void Refuse(Peer& peer, std::string_view what);
+
+    void SendTo(Peer& peer, Channel channel, int field, const google::protobuf::MessageLite& body);
+    /// Encodes once and queues for every active player of the room but `except`.
+    void Broadcast(Room& room, Channel channel, int field, const google::protobuf::MessageLite& body,
+                   const Peer* except);
+    void QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed);
+
+    Room* RoomOf(const Peer& peer) const;
+    Actor* FindActor(Room& room, int actorNumber) const;
+    bool IsMaster(const Peer& peer) const;
+    /// True when `peer` may stream to, destroy or hand over the object owned by `owner`.
+    bool Controls(const Peer& peer, int owner) const;
+
+    RelaySink& sink;
+    RelaySettings settings;
+    RelayStats stats;
+    int64_t now = 0;
+    std::unordered_map<PeerId, std::unique_ptr<Peer>> peers;
+    std::vector<Peer*> dirty;
+    std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools;
+    std::unique_ptr<google::protobuf::Arena> arena;
+    std::vector<char> arenaBlock;
+    Bytes scratch;
+};
+
+}  // namespace vorrel::net
