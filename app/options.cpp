@@ -1,0 +1,118 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <fmt/format.h>
+#include <limits>
+#include <stdexcept>
+
+namespace vorrel::app {
+
+namespace {
+
+// A bad option value: its text is the one line the user sees.
+struct BadOption : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Plain decimal digits only: no sign on unsigned values, no hex or octal prefixes, nothing after.
+template <class T>
+T ParseNumber(const std::string& option, const std::string& text, T min, T max) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value < min || value > max)
+        throw BadOption(fmt::format("{}: '{}' is not a whole number from {} to {}", option, text, min, max));
+    return value;
+}
+
+const bots::ModeEntry& ParseMode(const std::string& name, const bots::ModeTable& modes) {
+    if (const bots::ModeEntry* entry = modes.Find(name)) return *entry;
+    std::string known = modes.NameList();
+    throw BadOption(fmt::format("--mode: unknown mode '{}' (known: {})", name, known.empty() ? "none" : known));
+}
+
+void SplitServer(const std::string& text, std::string& host, int& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        throw BadOption(fmt::format("--server: '{}' is not HOST:PORT", text));
+    host = text.substr(0, colon);
+    port = ParseNumber<int>("--server port", text.substr(colon + 1), 1, 65535);
+}
+
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const bots::ModeTable& modes) {
+    CLI::App cli("vorrel: whole matches of bot players on the relay", "vorrel");
+    cli.require_subcommand(1);
+
+    // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
+    std::string mode, players, seed = "1", latency = "0", report, port, server;
+    bool realtime = false;
+
+    CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
+    play->add_option("--mode", mode, "the mode to play")->required()->type_name("MODE");
+    play->add_option("--players", players, "bot clients in the room")->required()->type_name("N");
+    play->add_option("--seed", seed, "seed of every random draw of the run (default 1)")->type_name("S");
+    play->add_option("--latency-ms", latency, "one-way delay of the embedded relay's links (default 0)")->type_name("L");
+    play->add_flag("--realtime", realtime, "no faster than the wall clock");
+    play->add_option("--report", report, "write a JSON report to this file")->type_name("FILE");
+
+    CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
+    relay->add_option("--port", port, "UDP port")->required()->type_name("P");
+
+    CLI::App* botsCmd = cli.add_subcommand("bots", "bot clients against a relay over UDP");
+    botsCmd->add_option("--server", server, "the relay")->required()->type_name("HOST:PORT");
+    botsCmd->add_option("--mode", mode, "the mode to play")->required()->type_name("MODE");
+    botsCmd->add_option("--players", players, "bot clients in this process")->required()->type_name("N");
+    botsCmd->add_option("--seed", seed, "seed of every random draw of the run (default 1)")->type_name("S");
+    botsCmd->add_option("--report", report, "write a JSON report to this file")->type_name("FILE");
+
+    ParsedCommandLine out;
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        cli.parse(reversed);
+        if (play->parsed()) {
+            const bots::ModeEntry& entry = ParseMode(mode, modes);
+            PlayOptions o;
+            o.mode = entry.name;
+            o.players = ParseNumber<int>("--players", players, entry.minPlayers, entry.maxPlayers);
+            o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
+            o.latencyMs = ParseNumber<int>("--latency-ms", latency, 0, kMaxLatencyMs);
+            o.realtime = realtime;
+            o.reportPath = report;
+            out.command = o;
+        } else if (relay->parsed()) {
+            out.command = RelayOptions{ParseNumber<int>("--port", port, 1, 65535)};
+        } else {
+            const bots::ModeEntry& entry = ParseMode(mode, modes);
+            BotsOptions o;
+            SplitServer(server, o.host, o.port);
+            o.mode = entry.name;
+            o.players = ParseNumber<int>("--players", players, 1, entry.maxPlayers);
+            o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
+            o.reportPath = report;
+            out.command = o;
+        }
+    } catch (const CLI::CallForHelp&) {
+        out.message = cli.help();
+    } catch (const CLI::CallForAllHelp&) {
+        out.message = cli.help("", CLI::AppFormatMode::All);
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = kExitBadOptions;
+        out.message = OneLine(e.what());
+    } catch (const BadOption& e) {
+        out.exitCode = kExitBadOptions;
+        out.message = e.what();
+    }
+    return out;
+}
+
+}  // namespace vorrel::app

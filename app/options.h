@@ -1,0 +1,65 @@
+// The command line of `vorrel`: three commands and their options, checked in full before
+// anything runs. A bad command line gives one line of error and exit status 2.
+//
+//     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--realtime] [--report FILE]
+//     vorrel relay --port P
+//     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE]
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "bots/modes.h"
+
+namespace vorrel::app {
+
+/// A whole match of bots on a relay inside this process.
+struct PlayOptions {
+    std::string mode;
+    int players = 0;
+    uint64_t seed = 1;
+    /// One-way delay of every link of the embedded relay, in milliseconds.
+    int latencyMs = 0;
+    /// Step the clients no faster than the wall clock.
+    bool realtime = false;
+    /// Where to write the JSON report; empty: no report.
+    std::string reportPath;
+};
+
+/// A relay serving UDP clients.
+struct RelayOptions {
+    int port = 0;
+};
+
+/// Bot clients in this process, against a relay elsewhere.
+struct BotsOptions {
+    std::string host;
+    int port = 0;
+    std::string mode;
+    int players = 0;
+    uint64_t seed = 1;
+    std::string reportPath;
+};
+
+using Command = std::variant<PlayOptions, RelayOptions, BotsOptions>;
+
+constexpr int kExitBadOptions = 2;
+/// Longest delay --latency-ms takes; longer makes no playable round.
+constexpr int kMaxLatencyMs = 2000;
+
+struct ParsedCommandLine {
+    /// Set when there is something to run.
+    std::optional<Command> command;
+    /// Without a command: 0 after help was asked for, kExitBadOptions for a bad command line.
+    int exitCode = 0;
+    /// The help text, or the one-line error.
+    std::string message;
+};
+
+/// Parses `args` (without the program name); modes are checked against `modes`.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const bots::ModeTable& modes);
+
+}  // namespace vorrel::app

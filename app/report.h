@@ -1,0 +1,23 @@
+// The JSON report of a match (`--report FILE`) and the results table printed at its end.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "bots/record.h"
+
+namespace vorrel::app {
+
+/// mode, seed, players, game_seconds, wall_seconds, completed, failure (when it did not),
+/// and per client: actor, nickname, scenes, states, result, passed, dead, eliminated_at
+/// (game seconds or null) and eliminated_how (or null).
+nlohmann::json ReportJson(const bots::MatchRecord& match);
+
+/// Writes the report to `path` through a temporary file, so a reader never sees half of it.
+/// False with `error` set when it cannot be written.
+bool WriteReport(const std::string& path, const bots::MatchRecord& match, std::string& error);
+
+/// One line per client: nickname, actor, result, and when and how its player was eliminated.
+std::string ResultsTable(const bots::MatchRecord& match);
+
+}  // namespace vorrel::app

@@ -1,0 +1,52 @@
+// The modes bots can play, keyed by the name typed after `--mode`. Each entry says where the
+// mode's round lives (its first scene and the room property of its round state), how many
+// players a room of it takes, and makes the mode's brain. A new mode adds one brain and one
+// entry in KnownModes().
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bots/brain.h"
+
+namespace vorrel::bots {
+
+struct ModeEntry {
+    /// Lower-case name, as on the command line.
+    std::string name;
+    /// The mode's number in the room property "a".
+    int gameMode = 0;
+    /// The scene a room of this mode loads first.
+    std::string scene;
+    /// The room property that holds the round state.
+    std::string stateKey;
+    /// Fewest players that can start a round, and the room's capacity.
+    int minPlayers = 2;
+    int maxPlayers = 24;
+    std::function<std::unique_ptr<Brain>()> makeBrain;
+};
+
+class ModeTable {
+public:
+    ModeTable() = default;
+    explicit ModeTable(std::vector<ModeEntry> entries) : entries(std::move(entries)) {}
+
+    /// Adds an entry; a second entry of the same name replaces the first.
+    void Add(ModeEntry entry);
+    const ModeEntry* Find(std::string_view name) const;
+    const ModeEntry* FindByGameMode(int gameMode) const;
+    /// The names in the order added, joined by ", " (for error messages and help).
+    std::string NameList() const;
+    const std::vector<ModeEntry>& Entries() const { return entries; }
+
+private:
+    std::vector<ModeEntry> entries;
+};
+
+/// Every mode that has a brain.
+const ModeTable& KnownModes();
+
+}  // namespace vorrel::bots

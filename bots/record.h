@@ -1,0 +1,48 @@
+// What a match measured, per client and as a whole: what each client loaded and saw, and how
+// its own player ended. Filled by watching the clients, never by asking the bots.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorrel::bots {
+
+/// The result panel a client's window showed: none, the win picture or the fail picture.
+enum class Outcome { None, Win, Loss };
+
+const char* OutcomeName(Outcome outcome);
+
+struct ClientRecord {
+    /// Actor number in the room; 0 when the client never got in.
+    int actor = 0;
+    std::string nickname;
+    /// Scenes the client loaded, in order.
+    std::vector<std::string> scenes;
+    /// Distinct successive values of the mode's round state the client saw.
+    std::vector<int> states;
+    Outcome result = Outcome::None;
+    /// The client's own character crossed the finish.
+    bool passed = false;
+    /// The client's own character was dead when the match ended.
+    bool dead = false;
+    /// Game seconds when the character died, and how.
+    std::optional<double> eliminatedAt;
+    std::string eliminatedHow;
+};
+
+struct MatchRecord {
+    std::string mode;
+    uint64_t seed = 0;
+    int players = 0;
+    /// Simulated seconds, and the wall-clock seconds the run took.
+    double gameSeconds = 0;
+    double wallSeconds = 0;
+    /// False when the run stopped before every client saw the round end; `failure` says why.
+    bool completed = false;
+    std::string failure;
+    std::vector<ClientRecord> clients;
+};
+
+}  // namespace vorrel::bots
