@@ -256,8 +256,9 @@ private:
     double serverTimeOffset = 0;
 
     std::vector<PropertyValue> valueScratch;
-    std::unique_ptr<google::protobuf::Arena> arena;
+    // The arena lives in its first block, so the block must outlive it.
     std::vector<char> arenaBlock;
+    std::unique_ptr<google::protobuf::Arena> arena;
     int receiveHook = 0, sendHook = 0, loadListener = 0;
     ClientStats stats;
 };

@@ -125,8 +125,9 @@ private:
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers;
     std::vector<Peer*> dirty;
     std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools;
-    std::unique_ptr<google::protobuf::Arena> arena;
+    // The arena lives in its first block, so the block must outlive it.
     std::vector<char> arenaBlock;
+    std::unique_ptr<google::protobuf::Arena> arena;
     Bytes scratch;
 };
 
