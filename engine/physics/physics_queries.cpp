@@ -20,10 +20,11 @@ namespace {
 struct QueryFilter {
     LayerMask mask;
     QueryTriggers triggers;
+    const Collider* ignore = nullptr;
     Collider* Accept(const btBroadphaseProxy* proxy) const {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* c = static_cast<Collider*>(object->getUserPointer());
-        if (!c || (mask & LayerBit(c->gameObject().layer)) == 0) return nullptr;
+        if (!c || c == ignore || (mask & LayerBit(c->gameObject().layer)) == 0) return nullptr;
         if (c->isTrigger() && triggers == QueryTriggers::Ignore) return nullptr;
         return c;
     }
@@ -120,12 +121,12 @@ void SortAndMerge(std::vector<RaycastHit>& hits) {
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                           QueryTriggers triggers) {
+                           QueryTriggers triggers, const Collider* ignore) {
     Vector3 dir = direction.Normalized();
     if (dir == Vector3::Zero() || !(maxDistance > 0)) return false;
     maxDistance = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * maxDistance);
-    RayCollector collector({mask, triggers}, from, to, maxDistance, nullptr);
+    RayCollector collector({mask, triggers, ignore}, from, to, maxDistance, nullptr);
     world->rayTest(from, to, collector);
     if (!collector.sink.found) return false;
     hit = collector.sink.nearest;

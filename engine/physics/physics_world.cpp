@@ -222,6 +222,11 @@ void PhysicsWorld::ConfigureBody(Collider& c) {
     }
     rigid->updateInertiaTensor();
     rigid->setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+    // A body that cannot turn needs no gyroscopic terms.
+    if (rb.freezeRotation)
+        rigid->setFlags(rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        rigid->setFlags(rigid->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     rigid->setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
     if (rb.useGravity && !rb.kinematic) {
         rigid->setFlags(rigid->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);

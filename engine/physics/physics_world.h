@@ -108,9 +108,10 @@ public:
     // that contain the origin (or that the cast shape overlaps where it starts) are not reported,
     // and mesh faces are met from the front only.
 
-    /// The nearest hit along the ray.
+    /// The nearest hit along the ray; `ignore` is left out (a character probing past itself).
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = kMaxQueryDistance,
-                 LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
+                 LayerMask mask = kDefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore,
+                 const Collider* ignore = nullptr);
     /// Every collider along the ray, nearest first, once each.
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kMaxQueryDistance,
                                        LayerMask mask = kDefaultRaycastLayers,
