@@ -23,10 +23,13 @@ NetView::~NetView() = default;
 NetClient* NetView::Client() const { return Context().FindService<NetClient>(); }
 
 void NetView::SetViewId(int id) {
-    NetClient* client = Client();
-    if (registered && client) client->UnregisterView(*this);
+    if (!created) {
+        viewId = id;  // registered when the object is created
+        return;
+    }
+    if (registered) Client()->UnregisterView(*this);
     viewId = id;
-    if (IsAlive() && IsActiveAndEnabled()) Context().Service<NetClient>().RegisterView(*this);
+    if (viewId != 0 && IsAlive()) Context().Service<NetClient>().RegisterView(*this);
 }
 
 Player* NetView::Owner() const {
@@ -95,6 +98,7 @@ void NetView::SendRpc(std::string_view method, RpcTarget target, std::vector<Pro
 void NetView::TransferOwnership(int newOwnerActor) { Context().Service<NetClient>().SendTransfer(*this, newOwnerActor); }
 
 void NetView::OnCreate() {
+    created = true;
     if (viewId != 0) Context().Service<NetClient>().RegisterView(*this);
 }
 

@@ -227,6 +227,7 @@ private:
 
     int viewId = 0;
     int ownerActor = kRoomOwner;
+    bool created = false;
     bool registered = false;
     std::vector<PropertyValue> instantiationData;
     struct Observed {

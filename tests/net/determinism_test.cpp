@@ -1,0 +1,58 @@
+#include "net_fixture.h"
+
+namespace vorrel::net::testing {
+namespace {
+
+/// Six clients on jittery, lossy links with jittered frames: they match, stream, write
+/// properties and call each other; one stalls and one drops. Returns every packet delivered.
+std::vector<TraceEntry> RunScenario(uint64_t seed) {
+    RegisterTestTemplates();
+    SimulationSettings settings;
+    settings.clients = 6;
+    settings.seed = seed;
+    settings.frameJitter = 0.3;
+    settings.link = {30, 40, 0.1f};
+    settings.appVersion = "Trace_1";
+    Simulation sim(settings);
+    std::vector<TraceEntry> trace;
+    sim.Network().SetTrace(&trace);
+    for (int i = 0; i < 6; ++i) sim.Net(i).ConnectUsingSettings();
+    sim.SetBeforeFrame([&](int i, ClientContext& ctx) {
+        NetClient& net = ctx.Service<NetClient>();
+        if (net.State() == ClientState::ConnectedToMaster) {
+            if (i == 0) {
+                RoomOptions options;
+                options.customRoomProperties = {{"a", 1}};
+                options.customRoomPropertiesForLobby = {"a"};
+                net.CreateRoom("", options);
+            } else if (sim.Now() > 0.5) {
+                net.JoinRandomRoom({{"a", 1}});
+            }
+        }
+        if (!net.InRoom()) return;
+        if (!net.GetView(net.LocalPlayer().ActorNumber() * kViewIdsPerActor + 1))
+            net.Instantiate("Test/Cube", {ctx.random.Range(-5.f, 5.f), 0, 0}, Quaternion::Identity());
+        if (NetView* mine = net.GetView(net.LocalPlayer().ActorNumber() * kViewIdsPerActor + 1))
+            mine->gameObject().Get<StreamedCounter>()->value = ctx.random.Range(0, 1000);
+        if (net.IsMasterClient() && ctx.random.Chance(0.05f))
+            net.CurrentRoom()->SetCustomProperties({{"d", ctx.random.Range(0, 100)}});
+    });
+    sim.RunFor(3);
+    sim.Network().Cut(3, true);
+    sim.RunFor(1);
+    sim.Network().Cut(3, false);
+    sim.Network().Drop(4);
+    sim.RunFor(2);
+    return trace;
+}
+
+TEST(Determinism, OneSeedGivesOneMessageTrace) {
+    const std::vector<TraceEntry> first = RunScenario(11);
+    const std::vector<TraceEntry> second = RunScenario(11);
+    ASSERT_GT(first.size(), 1000u);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, RunScenario(12));
+}
+
+}  // namespace
+}  // namespace vorrel::net::testing
