@@ -1,0 +1,39 @@
+// Watches one client through a match and writes down what it measured: the scenes it loaded,
+// the round states it was told, and how its own player ended. It only reads the client.
+#pragma once
+
+#include <functional>
+
+#include "bots/modes.h"
+#include "bots/record.h"
+#include "engine/core/context.h"
+#include "net/client/callbacks.h"
+
+namespace vorrel::bots {
+
+class ClientWatcher : private net::NetCallbacks {
+public:
+    /// `gameSeconds` tells the time of the whole match, for the moment of an elimination.
+    ClientWatcher(ClientContext& client, const ModeEntry& mode, std::function<double()> gameSeconds);
+    ~ClientWatcher() override;
+    ClientWatcher(const ClientWatcher&) = delete;
+    ClientWatcher& operator=(const ClientWatcher&) = delete;
+
+    /// What was measured so far.
+    ClientRecord Record() const;
+    /// The last round state the client was told; 0 before any.
+    int State() const { return record.states.empty() ? 0 : record.states.back(); }
+    bool SawRoundOver() const;
+
+private:
+    void OnJoinedRoom() override;
+    void OnRoomPropertiesUpdate(const net::Properties& changed) override;
+    void Saw(const net::PropertyValue* state);
+
+    ClientContext& client;
+    const ModeEntry& mode;
+    std::function<double()> gameSeconds;
+    ClientRecord record;
+};
+
+}  // namespace vorrel::bots
