@@ -51,15 +51,21 @@ using namespace vorrel;
 
 namespace {
 
-/// Walks in a slow circle of its own, so the crowd keeps moving over the floor and into crates.
+/// Walks in circles of its own and heads back to the middle near the edge, so the crowd keeps
+/// walking over the floor and into crates; now and then it jumps.
 struct CircleInput : CharacterInput {
     float phase = 0;
     PhysicsWorld* physics = nullptr;
     void OnCreate() override { physics = &Context().Service<PhysicsWorld>(); }
-    float GetHorizontalMovementInput() override { return std::sin(Angle()); }
-    float GetVerticalMovementInput() override { return std::cos(Angle()); }
-    bool IsJumpKeyPressed() override { return static_cast<int>(Angle() * 3) % 7 == 0; }
-    float Angle() const { return phase + static_cast<float>(physics->StepCount()) * 0.01f; }
+    float GetHorizontalMovementInput() override { return Direction().x; }
+    float GetVerticalMovementInput() override { return Direction().z; }
+    bool IsJumpKeyPressed() override { return (physics->StepCount() + static_cast<int64_t>(phase * 10)) % 97 == 0; }
+    Vector3 Direction() const {
+        Vector3 p = transform().Position();
+        if (Vector3{p.x, 0, p.z}.Length() > 15) return Vector3{-p.x, 0, -p.z}.Normalized();
+        float a = phase + static_cast<float>(physics->StepCount()) * 0.04f;
+        return {std::sin(a), 0, std::cos(a)};
+    }
 };
 
 struct Arena {
@@ -102,6 +108,14 @@ void BM_PhysicsStep(benchmark::State& state) {
     long counted = allocations - before;
     state.counters["allocs_per_step"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
     state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+    int walking = 0;
+    for (WalkerController* w : arena.ctx.world.FindAllOfType<WalkerController>())
+        walking += w->IsGrounded() && w->MovementVelocity().Length() > 1;
+    int fallen = 0;
+    for (WalkerController* w : arena.ctx.world.FindAllOfType<WalkerController>())
+        fallen += w->transform().Position().y < -1;
+    state.counters["walking_on_ground"] = walking;
+    state.counters["fallen"] = fallen;
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 

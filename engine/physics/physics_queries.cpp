@@ -56,16 +56,66 @@ struct HitSink {
     }
 };
 
+/// Where a ray from outside enters a box, as a fraction of the ray, with the entry face's normal.
+bool RayEntersBox(const btBoxShape& box, const btTransform& placement, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btTransform inverse = placement.inverse();
+    const btVector3 o = inverse * from;
+    const btVector3 d = inverse.getBasis() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < SIMD_EPSILON) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    // Starting inside (or behind) is no hit, as for every other shape.
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0 ? -1 : 1;
+    normal = placement.getBasis() * local;
+    fraction = enter;
+    return true;
+}
+
 struct RayCollector final : btCollisionWorld::RayResultCallback {
     RayCollector(QueryFilter f, btVector3 from, btVector3 to, float length, std::vector<RaycastHit>* all)
         : filter(f), from(from), to(to), length(length), sink(all) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accept(proxy) != nullptr; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!filter.Accept(proxy)) return false;
+        // Boxes (floors, tiles, crates) get an exact slab test here, far cheaper than Bullet's
+        // general convex cast; Bullet then skips them. Bullet's filter hook is const, but the
+        // collector itself is a local of the query and never const.
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction;
+        btVector3 normal;
+        if (RayEntersBox(*static_cast<const btBoxShape*>(object->getCollisionShape()), object->getWorldTransform(), from,
+                         to, fraction, normal) &&
+            fraction <= m_closestHitFraction)
+            const_cast<RayCollector*>(this)->Take(object, normal, true, fraction);
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        m_collisionObject = r.m_collisionObject;
-        return sink.Take(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace, from.lerp(to, r.m_hitFraction),
-                         r.m_hitFraction, length, m_closestHitFraction);
+        return Take(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace, r.m_hitFraction);
+    }
+    btScalar Take(const btCollisionObject* object, const btVector3& normal, bool normalInWorldSpace,
+                  btScalar fraction) {
+        m_collisionObject = object;
+        return sink.Take(object, normal, normalInWorldSpace, from.lerp(to, fraction), fraction, length,
+                         m_closestHitFraction);
     }
     QueryFilter filter;
     btVector3 from, to;

@@ -16,6 +16,7 @@ namespace {
 // A collider moved by its transform keeps being examined against triggers this many steps after
 // its last move, then rests again.
 constexpr int64_t kAwakeStepsAfterMove = 10;
+constexpr int kRebalanceAfterAdds = 64;
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 }  // namespace
@@ -149,6 +150,7 @@ void PhysicsWorld::Add(Collider& c) {
     }
     c.slot = colliders.size();
     colliders.push_back(&c);
+    ++addedSinceRebalance;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -306,6 +308,12 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
 }
 
 void PhysicsWorld::SyncFromTransforms() {
+    // Colliders join the broadphase one by one, which leaves its trees lopsided after a scene is
+    // laid out; a rebalance makes every later ray and pair search cheaper.
+    if (addedSinceRebalance >= kRebalanceAfterAdds) {
+        static_cast<btDbvtBroadphase*>(broadphase.get())->optimize();
+        addedSinceRebalance = 0;
+    }
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         if (c.gameObject().layer != c.syncedLayer) Reinsert(c);

@@ -184,6 +184,8 @@ private:
     Vector3 gravity{0, -9.81f, 0};
     std::array<LayerMask, kLayerCount> collisionMatrix;
     std::vector<Collider*> colliders;
+    /// Colliders added since the broadphase trees were last rebalanced.
+    int addedSinceRebalance = 0;
     std::vector<FixedStepListener*> listeners;
     bool listenersRemoved = false;
     double accumulator = 0;

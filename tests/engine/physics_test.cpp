@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,6 +223,23 @@ TEST_F(PhysicsTest, RaycastAllReportsHitsNearestFirst) {
     ASSERT_TRUE(physics.Linecast({0, 0, 20}, {0, 0, 0}, hit));
     EXPECT_EQ(hit.gameObject()->name, "far");
     EXPECT_FALSE(physics.Linecast({0, 0, 0}, {0, 0, 2}, hit));
+}
+
+TEST_F(PhysicsTest, RaysMeetTurnedAndScaledBoxesExactly) {
+    GameObject* turned = Box("turned", {0, 0, 5}, {2, 2, 2});
+    turned->transform.SetRotation(Quaternion::Euler(0, 30, 0));
+    GameObject* scaled = Box("scaled", {0, 5, 0}, {1, 1, 1});
+    scaled->transform.SetLocalScale({2, 4, 2});
+    ctx.Tick(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
+    EXPECT_NEAR(hit.distance, 5 - 1 / std::cos(30 * kDegToRad), 1e-4f);
+    EXPECT_NEAR(std::fabs(hit.normal.x), 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -std::cos(30 * kDegToRad), 1e-4f);
+    ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 1, 0}, hit, 10));
+    EXPECT_EQ(hit.gameObject(), scaled);
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f) << "scaled to four units tall around y = 5";
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, QueriesRespectTheMaskAndTriggers) {
