@@ -1,5 +1,7 @@
 #include "net/core/property_value.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/log/log.h"
@@ -35,6 +37,17 @@ std::string PropertyValue::ToString() const {
 const PropertyValue* FindProperty(const Properties& table, std::string_view key) {
     auto it = table.find(key);
     return it == table.end() ? nullptr : &it->second;
+}
+
+Vector3 PackRotation(Quaternion rotation) {
+    const Quaternion q = rotation.Normalized();
+    const float sign = q.w < 0 ? -1.0f : 1.0f;
+    return {q.x * sign, q.y * sign, q.z * sign};
+}
+
+Quaternion UnpackRotation(Vector3 v) {
+    const float w2 = 1.0f - (v.x * v.x + v.y * v.y + v.z * v.z);
+    return Quaternion(v.x, v.y, v.z, w2 > 0 ? std::sqrt(w2) : 0.0f).Normalized();
 }
 
 void MergeProperties(Properties& table, const Properties& changes) {

@@ -98,6 +98,11 @@ using Properties = std::map<std::string, PropertyValue, std::less<>>;
 
 /// The value under `key`, or null when the table has none.
 const PropertyValue* FindProperty(const Properties& table, std::string_view key);
+/// A unit rotation as a 3-vector, the form rotations travel in: x, y, z with w made
+/// non-negative (w follows from the others).
+Vector3 PackRotation(Quaternion rotation);
+Quaternion UnpackRotation(Vector3 packed);
+
 /// Writes `changes` into `table`; a null value removes its key.
 void MergeProperties(Properties& table, const Properties& changes);
 

@@ -1,7 +1,5 @@
 #include "net/core/wire.h"
 
-#include <cmath>
-
 namespace vorrel::net {
 
 namespace {
@@ -117,19 +115,16 @@ void ToWire(Vector3 position, Quaternion rotation, wire::Pose* out) {
     pos->set_x(position.x);
     pos->set_y(position.y);
     pos->set_z(position.z);
-    Quaternion q = rotation.Normalized();
-    float sign = q.w < 0 ? -1.0f : 1.0f;
+    const Vector3 packed = PackRotation(rotation);
     auto* rot = out->mutable_rotation();
-    rot->set_x(q.x * sign);
-    rot->set_y(q.y * sign);
-    rot->set_z(q.z * sign);
+    rot->set_x(packed.x);
+    rot->set_y(packed.y);
+    rot->set_z(packed.z);
 }
 
 void FromWire(const wire::Pose& pose, Vector3& position, Quaternion& rotation) {
     position = {pose.position().x(), pose.position().y(), pose.position().z()};
-    const auto& r = pose.rotation();
-    float w2 = 1.0f - (r.x() * r.x() + r.y() * r.y() + r.z() * r.z());
-    rotation = Quaternion(r.x(), r.y(), r.z(), w2 > 0 ? std::sqrt(w2) : 0.0f).Normalized();
+    rotation = UnpackRotation({pose.rotation().x(), pose.rotation().y(), pose.rotation().z()});
 }
 
 void AppendMessage(Bytes& packet, int bodyField, const google::protobuf::MessageLite& body) {

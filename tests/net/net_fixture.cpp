@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "net/client/transform_sync.h"
+
 namespace vorrel::net::testing {
 
 bool Recorder::Saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -30,6 +32,12 @@ void RegisterTestTemplates() {
             o->Add<NetView>();
             o->Add<StreamedCounter>();
             o->Add<InstantiateProbe>();
+            return o;
+        }
+        if (path == "Test/Mover") {
+            GameObject* o = CreateObject("Mover");
+            o->Add<NetView>();
+            o->Add<NetTransformSync>();
             return o;
         }
         if (path == "Test/Pair") {

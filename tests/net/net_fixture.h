@@ -60,8 +60,8 @@ public:
     void OnNetInstantiate(const NetMessageInfo& info) override { creator = info.SenderActor; }
 };
 
-/// Registers the templates "Test/Cube" (a view with a StreamedCounter) and "Test/Pair" (a root
-/// and a child, each with a view).
+/// Registers the templates "Test/Cube" (a view with a StreamedCounter), "Test/Mover" (a view
+/// with a NetTransformSync) and "Test/Pair" (a root and a child, each with a view).
 void RegisterTestTemplates();
 
 class NetTest : public ::testing::Test {

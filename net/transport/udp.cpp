@@ -1,0 +1,203 @@
+#include "net/transport/udp.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <unordered_map>
+
+#include <enet/enet.h>
+
+namespace vorrel::net {
+
+namespace {
+
+constexpr size_t kChannels = 2;
+// Disconnect data that tells a client the relay closed the connection on purpose.
+constexpr enet_uint32 kClosedByRelay = 1;
+
+void EnsureEnet() {
+    static const bool initialised = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    (void)initialised;
+}
+
+int64_t SteadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
+    return enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+}
+
+Channel ChannelOf(enet_uint8 id) { return id == 0 ? Channel::Reliable : Channel::Unreliable; }
+
+}  // namespace
+
+struct UdpRelay::State : RelaySink {
+    explicit State(RelaySettings settings) : relay(*this, settings) {}
+    ~State() override {
+        if (host) enet_host_destroy(host);
+    }
+
+    ENetHost* host = nullptr;
+    RelayServer relay;
+    PeerId nextPeer = 1;
+    std::unordered_map<PeerId, ENetPeer*> peers;
+
+    static PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+    void Handle(const ENetEvent& e) {
+        const int64_t now = SteadyMicros();
+        switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                const PeerId id = nextPeer++;
+                e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                peers[id] = e.peer;
+                relay.OnConnected(id, now);
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (PeerId id = IdOf(e.peer))
+                    relay.OnPacket(id, ChannelOf(e.channelID), {e.packet->data, e.packet->dataLength}, now);
+                enet_packet_destroy(e.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (PeerId id = IdOf(e.peer)) {
+                    peers.erase(id);
+                    relay.OnDisconnected(id, now);
+                }
+                break;
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+
+    void Send(PeerId peer, Channel channel, std::span<const uint8_t> packet) override {
+        auto it = peers.find(peer);
+        if (it != peers.end()) enet_peer_send(it->second, static_cast<enet_uint8>(channel), MakePacket(channel, packet));
+    }
+    void Disconnect(PeerId peer) override {
+        auto it = peers.find(peer);
+        if (it == peers.end()) return;
+        it->second->data = nullptr;
+        enet_peer_disconnect_later(it->second, kClosedByRelay);
+        peers.erase(it);
+    }
+};
+
+UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, size_t maxPeers)
+    : state(std::make_unique<State>(settings)) {
+    EnsureEnet();
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (!bindAddress.empty() && enet_address_set_host(&address, bindAddress.c_str()) != 0) return;
+    state->host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+}
+
+UdpRelay::~UdpRelay() = default;
+
+bool UdpRelay::Ok() const { return state->host != nullptr; }
+
+uint16_t UdpRelay::Port() const {
+    if (!state->host) return 0;
+    ENetAddress bound{};
+    if (enet_socket_get_address(state->host->socket, &bound) != 0) return 0;
+    return bound.port;
+}
+
+void UdpRelay::Service(int timeoutMs) {
+    if (!state->host) return;
+    ENetEvent event;
+    int result = enet_host_service(state->host, &event, static_cast<enet_uint32>(timeoutMs > 0 ? timeoutMs : 0));
+    while (result > 0) {
+        state->Handle(event);
+        result = enet_host_check_events(state->host, &event);
+    }
+    state->relay.Update(SteadyMicros());
+    state->relay.Flush();
+    enet_host_flush(state->host);
+}
+
+RelayServer& UdpRelay::Relay() { return state->relay; }
+
+namespace {
+
+class UdpConnection final : public ClientConnection {
+public:
+    UdpConnection(const std::string& hostName, uint16_t port) {
+        EnsureEnet();
+        host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        ENetAddress address{};
+        address.port = port;
+        if (host && enet_address_set_host(&address, hostName.c_str()) == 0)
+            peer = enet_host_connect(host, &address, kChannels, 0);
+    }
+    ~UdpConnection() override {
+        Close();
+        if (host) enet_host_destroy(host);
+    }
+
+    void Send(Channel channel, std::span<const uint8_t> packet) override {
+        if (!connected || !peer) return;
+        enet_peer_send(peer, static_cast<enet_uint8>(channel), MakePacket(channel, packet));
+        enet_host_flush(host);
+    }
+
+    void Poll(ConnectionListener& listener) override {
+        if (closed) return;
+        if (!peer) {
+            closed = true;
+            listener.OnTransportDisconnected(DisconnectCause::ConnectFailed);
+            return;
+        }
+        ENetEvent event;
+        while (!closed && enet_host_service(host, &event, 0) > 0) {
+            switch (event.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    connected = true;
+                    listener.OnTransportConnected();
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    listener.OnTransportPacket(ChannelOf(event.channelID), {event.packet->data, event.packet->dataLength});
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    closed = true;
+                    peer = nullptr;
+                    listener.OnTransportDisconnected(!connected ? DisconnectCause::ConnectFailed
+                                                     : event.data == kClosedByRelay ? DisconnectCause::DisconnectByServerLogic
+                                                                                    : DisconnectCause::Timeout);
+                    break;
+                case ENET_EVENT_TYPE_NONE: break;
+            }
+        }
+    }
+
+    void Close() override {
+        if (closed) return;
+        closed = true;
+        if (peer) {
+            enet_peer_disconnect_now(peer, 0);
+            peer = nullptr;
+        }
+    }
+
+private:
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool closed = false;
+};
+
+}  // namespace
+
+Connector UdpConnector(std::string host, uint16_t port) {
+    return [host = std::move(host), port]() -> std::unique_ptr<ClientConnection> {
+        return std::make_unique<UdpConnection>(host, port);
+    };
+}
+
+}  // namespace vorrel::net
