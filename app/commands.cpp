@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/play.h"
+
 namespace vorrel::app {
 
 namespace {
@@ -16,7 +18,7 @@ int Unavailable(const char* what) {
 int RunCommand(const Command& command) {
     if (std::holds_alternative<RelayOptions>(command)) return Unavailable("the UDP relay");
     if (std::holds_alternative<BotsOptions>(command)) return Unavailable("the UDP bot client");
-    return Unavailable("the embedded relay");
+    return RunPlay(std::get<PlayOptions>(command), bots::KnownModes(), stdout, stderr);
 }
 
 }  // namespace vorrel::app

@@ -2,47 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/game_object.h"
-#include "engine/core/scene.h"
-#include "net/client/net_client.h"
+#include <set>
+
+#include "scripted_round.h"
 
 using namespace vorrel;
 using namespace vorrel::bots;
 
 namespace {
 
-// A round in miniature: the master moves the state key one step every half second.
-struct HalfSecondRound : Component {
-    float timer = 0;
-    void OnUpdate() override {
-        net::NetClient& net = net::Net();
-        if (!net.IsMasterClient()) return;
-        timer += DeltaTime();
-        if (timer < 0.5f) return;
-        timer = 0;
-        const net::PropertyValue* state = net.CurrentRoom()->Property("t1");
-        const int now = state ? state->As<int>() : 0;
-        if (now < 5) net.CurrentRoom()->SetCustomProperties({{"t1", now + 1}});
-    }
-};
-
-struct Idle : Brain {
-    void Think(Bot&) override {}
-};
-
-const ModeEntry& TestMode() {
-    static const ModeEntry mode = [] {
-        SceneRegistry::Register("HalfSecondScene", [](ClientContext&) { CreateObject("round")->Add<HalfSecondRound>(); });
-        ModeEntry m;
-        m.name = "half";
-        m.gameMode = 99;
-        m.scene = "HalfSecondScene";
-        m.stateKey = "t1";
-        m.makeBrain = [] { return std::make_unique<Idle>(); };
-        return m;
-    }();
-    return mode;
-}
+const ModeEntry& TestMode() { return scripted::HalfSecondMode(); }
 
 TEST(MatchTest, GathersEveryoneInOneRoomAndRecordsWhatEachSaw) {
     for (int latency : {0, 80}) {
