@@ -63,6 +63,10 @@ void Destroy(Component* component) {
     component->Context().world.Destroy(component);
 }
 
+void DestroyImmediate(GameObject* object) {
+    if (object && object->IsAlive()) object->Context().world.DestroyImmediate(object);
+}
+
 void KeepAcrossLoads(GameObject* object) {
     if (!object) return;
     object->transform.Root().Owner().keptAcrossLoads = true;

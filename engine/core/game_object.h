@@ -129,6 +129,8 @@ GameObject* CreateObject(std::string name, Transform* parent = nullptr);
 /// Destroys an object and its children at the end of the frame (or after `delay` seconds).
 void Destroy(GameObject* object, float delay = 0);
 void Destroy(Component* component);
+/// Destroys an object and its children now, in the middle of the frame.
+void DestroyImmediate(GameObject* object);
 /// Keeps an object (it must be a root) through scene loads.
 void KeepAcrossLoads(GameObject* object);
 /// The first active object with this name, or null.

@@ -22,6 +22,10 @@ void ObjectWorld::Destroy(Component* component) {
     if (component && !component->destroying) componentDestroyQueue.push_back(component);
 }
 
+void ObjectWorld::DestroyImmediate(GameObject* object) {
+    if (object && !object->destroying) DestroyNow(object);
+}
+
 void ObjectWorld::Register(Component* component) { components.push_back(component); }
 
 void ObjectWorld::Activate(Component* c) {

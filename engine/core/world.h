@@ -21,6 +21,9 @@ public:
     GameObject* Create(std::string name);
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    /// Destroys an object and its children now: OnDestroy runs at once and finders stop seeing
+    /// it; the memory goes at the end of the frame.
+    void DestroyImmediate(GameObject* object);
 
     /// While a build is open (a scene or a template being laid out), OnCreate waits until it
     /// closes, so the builder can set every value first. Builds nest.

@@ -1,7 +1,253 @@
 #include "game/network/lobby_manager.h"
 
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/context.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+#include "game/core/game_util.h"
+#include "game/core/knockout_mode_manager.h"
+#include "game/core/property_keys.h"
+#include "game/ui/player_data/mg_user_data_controller.h"
+
 namespace NetworkLobby {
 
+using Client::Net::Extension::PlayerPropertyType;
+using Client::Net::Extension::RoomPropertyType;
+using Kavo::Game::KnockoutModeManager;
+using vorrel::LogError;
+using vorrel::net::Net;
+
+vorrel::ContextStatic<LobbyManager*> LobbyManager::mInstance;
 vorrel::ContextStatic<int> LobbyManager::prePlayerCount;
+
+namespace {
+
+struct ModeEntry {
+    Kavo::Game::GameMode mode;
+    const char* name;
+    /// The first scene of a room of the mode; none for the tournament.
+    const char* scene;
+};
+
+constexpr ModeEntry kModes[] = {
+    {Kavo::Game::GameMode::Puppets, "Puppets", "PuppetsScene"},
+    {Kavo::Game::GameMode::Parkour, "Parkour", "ParkourScene"},
+    {Kavo::Game::GameMode::TugofWar, "TugofWar", "TugofWarScene"},
+    {Kavo::Game::GameMode::Pinball, "Pinball", "PinballScene"},
+    {Kavo::Game::GameMode::GlassBridge, "GlassBridge", "GlassBridgeScene"},
+    {Kavo::Game::GameMode::Vorrel, "Vorrel", "VorrelScene"},
+    {Kavo::Game::GameMode::RunChase, "RunChase", "RunChaseScene"},
+    {Kavo::Game::GameMode::MoveGrid, "MoveGrid", "MoveGridScene"},
+    {Kavo::Game::GameMode::Escape, "Escape", "EscapeScene"},
+    {Kavo::Game::GameMode::CatchHat, "CatchHat", "CatchHatScene"},
+    {Kavo::Game::GameMode::ChangeBody, "ChangeBody", "ChangeBodyScene"},
+    {Kavo::Game::GameMode::LightningBolt, "LightningBolt", "LightningBoltScene"},
+    {Kavo::Game::GameMode::Knockout, "Knockout", nullptr},
+    {Kavo::Game::GameMode::HideAndSeek, "HideAndSeek", "HideAndSeekScene"},
+};
+
+const ModeEntry* FindMode(Kavo::Game::GameMode mode) {
+    for (const ModeEntry& entry : kModes)
+        if (entry.mode == mode) return &entry;
+    return nullptr;
+}
+
+std::string ModeName(Kavo::Game::GameMode mode) {
+    const ModeEntry* entry = FindMode(mode);
+    return entry ? entry->name : std::to_string(static_cast<int>(mode));
+}
+
+}  // namespace
+
+const char* LobbyManager::SceneNameOf(GameMode mode) {
+    const ModeEntry* entry = FindMode(mode);
+    return entry ? entry->scene : nullptr;
+}
+
+const char* LobbyManager::VersionOf(GameMode mode) {
+    return mode == GameMode::HideAndSeek ? GameUtil::TindelHuntVersion : GameUtil::GameVersion;
+}
+
+vorrel::net::RoomOptions LobbyManager::CreateRoomOptions(GameMode mode) {
+    vorrel::net::RoomOptions options;
+    options.maxPlayers = GameUtil::MaxPlayersPerRoom();
+    options.customRoomPropertiesForLobby = {RoomPropertyType::GameMode};
+    vorrel::net::Properties& properties = options.customRoomProperties;
+    switch (mode) {
+        case GameMode::Parkour:
+            properties[RoomPropertyType::RandomNum] = GameUtil::random->Range(1, 1000);
+            properties[RoomPropertyType::ParkourGameState] = 1;
+            break;
+        case GameMode::TugofWar:
+            options.maxPlayers = 24;
+            properties[RoomPropertyType::TugofWarGameState] = 1;
+            properties[RoomPropertyType::TugofWarTeam1Hp] = 1000;
+            properties[RoomPropertyType::TugofWarTeam2Hp] = 1000;
+            break;
+        case GameMode::Pinball: properties[RoomPropertyType::PinballGameState] = 1; break;
+        case GameMode::GlassBridge: properties[RoomPropertyType::GlassBridgeGameState] = 1; break;
+        case GameMode::Vorrel: properties[RoomPropertyType::VorrelGameState] = 1; break;
+        case GameMode::HideAndSeek: properties[RoomPropertyType::HideAndSeekGameState] = 1; break;
+        case GameMode::Knockout:
+            options.maxPlayers = GameUtil::MaxPlayersPerRoomKnockout;
+            properties[RoomPropertyType::VorrelGameState] = 1;
+            properties[RoomPropertyType::KnockoutModesInRoom] = RandomKnockoutModes();
+            break;
+        default: properties[RoomPropertyType::PuppetsGameState] = 1; break;
+    }
+    properties[RoomPropertyType::GameMode] = mode;
+    return options;
+}
+
+std::string LobbyManager::RandomKnockoutModes() {
+    SharedRandom& random = *GameUtil::random;
+    const int first = static_cast<int>(random.Value() < 0.5f ? GameMode::Puppets : GameMode::GlassBridge);
+    std::vector<int> candidates;
+    for (int mode = 1; mode <= GameUtil::ModeNum; ++mode)
+        if (mode != first) candidates.push_back(mode);
+    std::string modes = std::to_string(first);
+    for (int pick = 0; pick < 2; ++pick) {
+        const int index = random.Range(0, static_cast<int>(candidates.size()));
+        modes += "_" + std::to_string(candidates[static_cast<size_t>(index)]);
+        candidates.erase(candidates.begin() + index);
+    }
+    vorrel::LogWarning(modes);
+    return modes;
+}
+
+void LobbyManager::OnCreate() {
+    BindCall("JoinRandomRoomTimeOut", [this] { JoinRandomRoomTimeOut(); });
+    BindCall("CreateRoomTimeOut", [this] { CreateRoomTimeOut(); });
+    BindCall("OnDisconnectedTimeOut", [this] { OnDisconnectedTimeOut(); });
+    Context().log.enabled = GameUtil::LogEnabled;
+    // A player coming back from a match leaves its room here.
+    Net().Disconnect();
+    mInstance = this;
+    // A tournament that brought the player home is over; its rules must not apply to the next room.
+    if (vorrel::GameObject* knockout = vorrel::FindByName(KnockoutModeManager::ObjectName))
+        vorrel::DestroyImmediate(knockout);
+}
+
+void LobbyManager::OnDestroy() {
+    if (mInstance == this) mInstance = nullptr;
+}
+
+void LobbyManager::Match() {
+    LogError("Match");
+    isMatching = true;
+    prePlayerCount = 0;
+    Connect();
+}
+
+void LobbyManager::CancelDisconnect() {
+    isMatching = false;
+    Net().Disconnect();
+    CancelInvokes();
+}
+
+void LobbyManager::Connect() {
+    // A reconnect that is still waiting for its frame is replaced, not doubled.
+    if (connecting) StopRoutine(connecting);
+    connecting = StartRoutine(DelayConnect());
+}
+
+vorrel::Routine LobbyManager::DelayConnect() {
+    LogError("@@@@@ DelayConnect");
+    Net().Disconnect();
+    co_await vorrel::NextFrame();
+    connecting = {};
+    Net().Connect(VersionOf(gameMode));
+}
+
+void LobbyManager::CancelInvokes() {
+    CancelCall("JoinRandomRoomTimeOut");
+    CancelCall("CreateRoomTimeOut");
+    CancelCall("OnDisconnectedTimeOut");
+}
+
+void LobbyManager::OnConnectedToMaster() {
+    LogError("@@@@@ OnConnectedToMaster");
+    if (isMatching) JoinRandomRoomAndTimeOut();
+}
+
+void LobbyManager::JoinRandomRoomAndTimeOut() {
+    LogError("@@@@@ JoinRandomRoomAndTimeOut");
+    CallLater("JoinRandomRoomTimeOut", MaxWaitTimeForJoinRandomRoom);
+    Net().JoinRandomRoom({{RoomPropertyType::GameMode, gameMode}}, 0);
+}
+
+void LobbyManager::JoinRandomRoomTimeOut() {
+    LogError("@@@@@@@@@@@@@ JoinRandomRoomTimeOut");
+    Connect();
+}
+
+void LobbyManager::OnJoinRandomFailed(int, const std::string&) {
+    CancelInvokes();
+    LogError("@@@@@@@@@@OnJoinRandomFailed: " + ModeName(gameMode));
+    const vorrel::net::RoomOptions options = CreateRoomOptions(gameMode);
+    CreateRoomCheckTimeOut();
+    Net().CreateRoom("", options);
+}
+
+void LobbyManager::CreateRoomCheckTimeOut() {
+    LogError("@@@@@@@@@@@@@ CreateRoomCheckTimeOut");
+    CallLater("CreateRoomTimeOut", MaxWaitTimeForCreateRoom);
+}
+
+void LobbyManager::CreateRoomTimeOut() {
+    LogError("@@@@@@@@@ CreateRoomTimeOut");
+    Connect();
+}
+
+void LobbyManager::OnJoinedRoom() {
+    LogError("@@@@@@@@@@@OnJoinedRoom");
+    CancelInvokes();
+    vorrel::net::NetClient& net = Net();
+    net.SetNickName(Kavo::Game::MGUserDataController::GetNickName());
+    net.LocalPlayer().SetCustomProperties({{PlayerPropertyType::Ping, net.GetPing()}});
+    if (gameMode == GameMode::Knockout) {
+        StartKnockout();
+        return;
+    }
+    if (const char* scene = SceneNameOf(gameMode)) net.LoadLevel(scene);
+}
+
+void LobbyManager::StartKnockout() {
+    vorrel::GameObject* object = vorrel::Resources::Instantiate(KnockoutModeManager::ResourcePath);
+    KnockoutModeManager* manager = object ? object->Get<KnockoutModeManager>() : nullptr;
+    if (!manager) {
+        LogError(fmt::format("no tournament manager at \"{}\"", KnockoutModeManager::ResourcePath));
+        return;
+    }
+    object->name = KnockoutModeManager::ObjectName;
+    manager->ParseModesFromRoomInfo();
+    manager->LoadFirstLevel();
+}
+
+void LobbyManager::OnJoinRoomFailed(int returnCode, const std::string& message) {
+    LogError(fmt::format("@@@@@@@@@@OnJoinRoomFailed_{}__{}", returnCode, message));
+}
+
+void LobbyManager::OnCreateRoomFailed(int returnCode, const std::string& message) {
+    if (returnCode == RoomNameTakenCode) LogError("CreateRoomFailed_房间名已存在");
+    LogError(fmt::format("@@@@@@@@@@CreateRoomFailed_{}__{}", returnCode, message));
+}
+
+void LobbyManager::OnDisconnected(vorrel::net::DisconnectCause) {
+    LogError("@@@@@@@ OnDisconnected");
+    if (isMatching) CheckOnDisconnectedTimeOut();
+}
+
+void LobbyManager::CheckOnDisconnectedTimeOut() { CallLater("OnDisconnectedTimeOut", MaxWaitTimeForOnDisconnect); }
+
+void LobbyManager::OnDisconnectedTimeOut() {
+    if (!Net().IsConnected() && isMatching) Connect();
+}
+
+void LobbyManager::OnPlayerEnteredRoom(vorrel::net::Player&) { LogError("@@@@@@@ OnPlayerEnteredRoom"); }
 
 }  // namespace NetworkLobby

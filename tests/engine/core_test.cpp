@@ -57,6 +57,22 @@ TEST_F(CoreTest, CallbacksRunInFrameOrder) {
     EXPECT_EQ(FindByName("b"), nullptr);
 }
 
+TEST_F(CoreTest, ImmediateDestructionRunsAtOnceAndTheFrameSkipsTheObject) {
+    ContextScope scope(ctx);
+    GameObject* parent = CreateObject("parent");
+    parent->AddWith<Recorder>([](Recorder& r) { r.label = "parent"; });
+    CreateObject("child", &parent->transform)->AddWith<Recorder>([](Recorder& r) { r.label = "child"; });
+    ctx.Tick(0.016f);
+    events.clear();
+    DestroyImmediate(parent);
+    EXPECT_EQ(events, (std::vector<std::string>{"child.disable", "child.destroy", "parent.disable", "parent.destroy"}));
+    EXPECT_EQ(FindByName("parent"), nullptr);
+    EXPECT_EQ(FindByName("child"), nullptr);
+    events.clear();
+    ctx.Tick(0.016f);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(CoreTest, SceneLoadDestroysAllButKeptAndBuildsBeforeCreate) {
     SceneRegistry::Register("CoreTestScene", [](ClientContext&) {
         GameObject* o = CreateObject("built");
