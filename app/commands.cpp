@@ -1,23 +1,29 @@
 #include "app/commands.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "app/play.h"
+#include "app/relay.h"
 
 namespace vorrel::app {
 
 namespace {
 
-int Unavailable(const char* what) {
-    std::fprintf(stderr, "vorrel: %s is not part of this build yet\n", what);
-    return 1;
-}
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) { interrupted.store(true); }
 
 }  // namespace
 
 int RunCommand(const Command& command) {
-    if (std::holds_alternative<RelayOptions>(command)) return Unavailable("the UDP relay");
-    if (std::holds_alternative<BotsOptions>(command)) return Unavailable("the UDP bot client");
+    if (const auto* relay = std::get_if<RelayOptions>(&command)) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+        return RunRelay(*relay, interrupted, stdout, stderr);
+    }
+    if (const auto* bots = std::get_if<BotsOptions>(&command)) return RunBots(*bots, bots::KnownModes(), stdout, stderr);
     return RunPlay(std::get<PlayOptions>(command), bots::KnownModes(), stdout, stderr);
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/progress.h"
 #include "app/report.h"
+#include "bots/match.h"
+#include "bots/remote.h"
 
 namespace vorrel::app {
 
@@ -22,46 +24,76 @@ private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-}  // namespace
-
-int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE* out, std::FILE* err) {
-    bots::MatchSettings settings;
-    settings.mode = modes.Find(options.mode);
-    settings.players = options.players;
-    settings.seed = options.seed;
-    settings.latencyMs = options.latencyMs;
-    if (!settings.mode) {
-        std::fprintf(err, "vorrel: unknown mode '%s'\n", options.mode.c_str());
-        return kExitBadOptions;
+void PrintProgress(ProgressPrinter& printer, const bots::MatchProgress& progress, std::FILE* out) {
+    if (auto line = printer.Offer(progress)) {
+        std::fprintf(out, "%s\n", line->c_str());
+        std::fflush(out);
     }
+}
 
-    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms\n", options.mode.c_str(), options.players,
-                 static_cast<unsigned long long>(options.seed), options.latencyMs);
-    ProgressPrinter progress;
-    WallClockPacer pacer;
-    bots::Match match(settings);
-    const bots::MatchRecord record = match.Run([&](bots::Match& m) {
-        const double now = m.Sim().Now();
-        if (options.realtime) pacer.Wait(now);
-        if (auto line = progress.Offer(m.Progress())) std::fprintf(out, "%s\n", line->c_str());
-    });
-
+// The results, the report, and the exit status of a match.
+int Finish(const bots::MatchRecord& record, const std::string& reportPath, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "\n%s", ResultsTable(record).c_str());
-    std::fprintf(out, "\n%.1f s of game in %.2f s of wall time (%.1fx)\n", record.gameSeconds, record.wallSeconds,
-                 record.wallSeconds > 0 ? record.gameSeconds / record.wallSeconds : 0.0);
+    std::fprintf(out, "\n%.1f s of game in %.2f s of wall time\n", record.gameSeconds, record.wallSeconds);
     int status = 0;
     if (!record.completed) {
         std::fprintf(err, "vorrel: the match did not finish: %s\n", record.failure.c_str());
         status = 1;
     }
-    if (!options.reportPath.empty()) {
+    if (!reportPath.empty()) {
         std::string error;
-        if (!WriteReport(options.reportPath, record, error)) {
+        if (!WriteReport(reportPath, record, error)) {
             std::fprintf(err, "vorrel: %s\n", error.c_str());
             status = 1;
         }
     }
     return status;
+}
+
+const bots::ModeEntry* FindMode(const bots::ModeTable& modes, const std::string& name, std::FILE* err) {
+    const bots::ModeEntry* mode = modes.Find(name);
+    if (!mode) std::fprintf(err, "vorrel: unknown mode '%s'\n", name.c_str());
+    return mode;
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE* out, std::FILE* err) {
+    bots::MatchSettings settings;
+    settings.mode = FindMode(modes, options.mode, err);
+    if (!settings.mode) return kExitBadOptions;
+    settings.players = options.players;
+    settings.seed = options.seed;
+    settings.latencyMs = options.latencyMs;
+
+    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms%s\n", options.mode.c_str(),
+                 options.players, static_cast<unsigned long long>(options.seed), options.latencyMs,
+                 options.realtime ? ", real time" : "");
+    ProgressPrinter printer;
+    WallClockPacer pacer;
+    bots::Match match(settings);
+    const bots::MatchRecord record = match.Run([&](bots::Match& m) {
+        if (options.realtime) pacer.Wait(m.Sim().Now());
+        PrintProgress(printer, m.Progress(), out);
+    });
+    return Finish(record, options.reportPath, out, err);
+}
+
+int RunBots(const BotsOptions& options, const bots::ModeTable& modes, std::FILE* out, std::FILE* err) {
+    bots::RemoteSettings settings;
+    settings.mode = FindMode(modes, options.mode, err);
+    if (!settings.mode) return kExitBadOptions;
+    settings.players = options.players;
+    settings.seed = options.seed;
+    settings.host = options.host;
+    settings.port = static_cast<uint16_t>(options.port);
+
+    std::fprintf(out, "vorrel bots: %s, %d players, relay %s:%d, seed %llu\n", options.mode.c_str(), options.players,
+                 options.host.c_str(), options.port, static_cast<unsigned long long>(options.seed));
+    ProgressPrinter printer;
+    bots::RemoteBots remote(settings);
+    const bots::MatchRecord record = remote.Run([&](bots::RemoteBots& r) { PrintProgress(printer, r.Progress(), out); });
+    return Finish(record, options.reportPath, out, err);
 }
 
 }  // namespace vorrel::app

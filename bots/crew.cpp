@@ -1,0 +1,147 @@
+#include "bots/crew.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "bots/nicknames.h"
+#include "engine/core/scene.h"
+#include "game/core/property_keys.h"
+#include "game/core/round_state.h"
+
+namespace vorrel::bots {
+
+using Client::Net::Extension::RoomPropertyType;
+using Kavo::Game::RoundState;
+
+namespace {
+
+// Seconds the first client may take to be in a room, and then the others.
+constexpr double kFirstInLimit = 15;
+constexpr double kOthersInLimit = 30;
+
+int IntProperty(const net::Room& room, std::string_view key, int missing) {
+    const net::PropertyValue* value = room.Property(key);
+    return value && value->Is<int>() ? value->As<int>() : missing;
+}
+
+}  // namespace
+
+Crew::Crew(const std::vector<ClientContext*>& clients, const ModeEntry& m, uint64_t seed,
+           std::function<double()> gameSeconds)
+    : mode(m), clock(std::move(gameSeconds)) {
+    Random names(seed);
+    const std::vector<std::string> nicknames = MakeNicknames(names, static_cast<int>(clients.size()));
+    for (size_t i = 0; i < clients.size(); ++i)
+        seats.push_back(std::make_unique<BotSeat>(*clients[i], mode, nicknames[i], clock));
+}
+
+Crew::~Crew() = default;
+
+MatchRecord Crew::Run(const std::function<void()>& stepOnce, double timeLimit, uint64_t seed) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    step = stepOnce;
+    MatchRecord record;
+    record.mode = mode.name;
+    record.seed = seed;
+    record.players = Size();
+    record.completed = Play(timeLimit, record.failure);
+    record.gameSeconds = clock();
+    record.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    record.clients = Records();
+    step = nullptr;
+    return record;
+}
+
+bool Crew::StepUntil(const std::function<bool()>& done, double limit) {
+    while (!done()) {
+        if (clock() >= limit) return false;
+        step();
+    }
+    return true;
+}
+
+bool Crew::Gather(std::string& failure) {
+    if (!SceneRegistry::Has(mode.scene)) {
+        failure = fmt::format("the scene {} is not built", mode.scene);
+        return false;
+    }
+    seats.front()->Enter();
+    auto firstSettled = [&] {
+        return seats.front()->InRoom() || seats.front()->Net().State() == net::ClientState::Disconnected;
+    };
+    if (!StepUntil(firstSettled, clock() + kFirstInLimit) || !seats.front()->InRoom()) {
+        failure = seats.front()->Net().IsConnectedAndReady() ? "the first client got into no room"
+                                                              : "the first client could not connect to the relay";
+        return false;
+    }
+    for (size_t i = 1; i < seats.size(); ++i) seats[i]->Enter();
+    auto allIn = [&] {
+        for (const auto& seat : seats)
+            if (!seat->InRoom()) return false;
+        return true;
+    };
+    if (!StepUntil(allIn, clock() + kOthersInLimit)) {
+        failure = "not every client got into the room";
+        return false;
+    }
+    return true;
+}
+
+bool Crew::Play(double timeLimit, std::string& failure) {
+    if (!Gather(failure)) return false;
+    auto allSawTheEnd = [&] {
+        for (const auto& seat : seats)
+            if (!seat->Watcher().SawRoundOver()) return false;
+        return true;
+    };
+    if (!StepUntil(allSawTheEnd, timeLimit)) {
+        failure = fmt::format("the round did not end within {:.0f} s", timeLimit);
+        return false;
+    }
+    return true;
+}
+
+MatchProgress Crew::Progress() const {
+    MatchProgress p;
+    p.gameSeconds = clock();
+    p.players = Size();
+    for (const auto& seat : seats) {
+        net::NetClient& net = seat->Net();
+        if (!net.InRoom()) continue;
+        ++p.inRoom;
+        if (!net.IsMasterClient()) continue;
+        const net::Room& room = *net.CurrentRoom();
+        p.state = IntProperty(room, mode.stateKey, 0);
+        switch (static_cast<RoundState>(p.state)) {
+            case RoundState::EnterArenaCountdown:
+                p.countdown = IntProperty(room, RoomPropertyType::EnterArenaCountdown, -1);
+                break;
+            case RoundState::RoundStartCountdown:
+                p.countdown = IntProperty(room, RoomPropertyType::RoundStartCountdown, -1);
+                break;
+            case RoundState::RoundRunning: p.countdown = IntProperty(room, RoomPropertyType::GameRunningTime, -1); break;
+            default: break;
+        }
+    }
+    return p;
+}
+
+std::vector<ClientRecord> Crew::Records() const {
+    std::vector<ClientRecord> records;
+    for (const auto& seat : seats) records.push_back(seat->Watcher().Record());
+    return records;
+}
+
+std::vector<std::string> Crew::DataFolders() const {
+    std::vector<std::string> folders;
+    for (const auto& seat : seats) folders.push_back(seat->DataFolder());
+    return folders;
+}
+
+void RemoveFolders(const std::vector<std::string>& folders) {
+    std::error_code ignored;
+    for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace vorrel::bots

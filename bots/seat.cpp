@@ -1,0 +1,79 @@
+#include "bots/seat.h"
+
+#include "engine/device/device.h"
+#include "game/core/game_util.h"
+#include "game/core/property_keys.h"
+#include "game/core/round_state.h"
+#include "game/ui/player_data/mg_user_data_controller.h"
+
+namespace vorrel::bots {
+
+using Client::Net::Extension::PlayerPropertyType;
+using Client::Net::Extension::RoomPropertyType;
+using Kavo::Game::MGUserDataController;
+using Kavo::Game::RoundState;
+
+// Matchmaking as the lobby does it, for as long as bots do not go through the home screen:
+// connect, join a random open room of the mode or create one, then publish the nickname and
+// the ping and load the mode's scene through the relay client, which holds the room's
+// messages back until the scene exists.
+class RoomEntry : public net::NetCallbacks {
+public:
+    RoomEntry(net::NetClient& net, const ModeEntry& mode) : net(net), mode(mode) { net.AddCallbackTarget(this); }
+
+    void Enter() {
+        net.settings.appVersion = GameUtil::GameVersion;
+        if (net.State() == net::ClientState::ConnectedToMaster)
+            OnConnectedToMaster();
+        else
+            net.ConnectUsingSettings();
+    }
+
+    void OnConnectedToMaster() override {
+        if (!wanted) return;
+        net.JoinRandomRoom({{RoomPropertyType::GameMode, mode.gameMode}});
+    }
+
+    void OnJoinRandomFailed(int, const std::string&) override {
+        net::RoomOptions options;
+        options.maxPlayers = GameUtil::MaxPlayersPerRoom();
+        options.customRoomProperties = {{RoomPropertyType::GameMode, mode.gameMode},
+                                        {mode.stateKey, static_cast<int>(RoundState::WaitForPersons)}};
+        options.customRoomPropertiesForLobby = {RoomPropertyType::GameMode};
+        net.CreateRoom("", options);
+    }
+
+    void OnJoinedRoom() override {
+        wanted = false;
+        net.SetNickName(MGUserDataController::GetNickName());
+        net.LocalPlayer().SetCustomProperties({{PlayerPropertyType::Ping, net.GetPing()}});
+        net.LoadLevel(mode.scene);
+    }
+
+    bool wanted = true;
+
+private:
+    net::NetClient& net;
+    const ModeEntry& mode;
+};
+
+BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nickname,
+                 std::function<double()> gameSeconds)
+    : client(c) {
+    ContextScope scope(client);
+    dataFolder = client.Service<Device>().DataPath();
+    // The nickname a person would have typed on the home screen, kept in the player's data.
+    MGUserDataController::SetNickName(nickname);
+    watcher = std::make_unique<ClientWatcher>(client, mode, std::move(gameSeconds));
+    entry = std::make_unique<RoomEntry>(Net(), mode);
+    bot = std::make_unique<Bot>(client, mode.makeBrain(), client.random.Next());
+}
+
+BotSeat::~BotSeat() = default;
+
+void BotSeat::Enter() {
+    ContextScope scope(client);
+    entry->Enter();
+}
+
+}  // namespace vorrel::bots

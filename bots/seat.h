@@ -1,0 +1,48 @@
+// Everything a bot match puts on one client: the nickname in the player's data, the stand-in
+// for the lobby that takes the client into a room of the mode and loads the mode's scene, the
+// watcher that measures, and the bot that plays.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bots/bot.h"
+#include "bots/modes.h"
+#include "bots/watcher.h"
+#include "net/client/net_client.h"
+
+namespace vorrel::bots {
+
+class RoomEntry;
+
+class BotSeat {
+public:
+    /// Sets up `client` (whose relay client has its connector) to play `mode` as `nickname`;
+    /// `gameSeconds` is the match's clock.
+    BotSeat(ClientContext& client, const ModeEntry& mode, const std::string& nickname,
+            std::function<double()> gameSeconds);
+    ~BotSeat();
+    BotSeat(const BotSeat&) = delete;
+    BotSeat& operator=(const BotSeat&) = delete;
+
+    /// Connects and matches into a room of the mode: a random open one, or a new one.
+    void Enter();
+    bool InRoom() const { return Net().InRoom(); }
+    /// The client's own folder for files.
+    const std::string& DataFolder() const { return dataFolder; }
+
+    ClientContext& Client() const { return client; }
+    net::NetClient& Net() const { return client.Service<net::NetClient>(); }
+    const ClientWatcher& Watcher() const { return *watcher; }
+    Bot& Player() { return *bot; }
+
+private:
+    ClientContext& client;
+    std::string dataFolder;
+    std::unique_ptr<ClientWatcher> watcher;
+    std::unique_ptr<RoomEntry> entry;
+    std::unique_ptr<Bot> bot;
+};
+
+}  // namespace vorrel::bots
