@@ -61,7 +61,7 @@ NetClient::NetClient(ClientContext& ctx) : context(ctx) {
     localPlayer.client = this;
     localPlayer.isLocal = true;
     room.client = this;
-    arenaBlock.resize(64 * 1024);
+    arenaBlock.resize(8 * 1024);
     google::protobuf::ArenaOptions options;
     options.initial_block = arenaBlock.data();
     options.initial_block_size = arenaBlock.size();
@@ -82,7 +82,10 @@ NetClient::~NetClient() {
     if (connection) connection->Close();
     for (NetCallbacks* t : targets)
         if (t) t->registeredWith = nullptr;
-    for (auto& [id, view] : views) view->registered = false;
+    for (auto& [id, view] : views) {
+        view->registered = false;
+        view->client = nullptr;
+    }
 }
 
 // ---- connection ----
@@ -316,6 +319,7 @@ void NetClient::SendStage() {
 void NetClient::RunStreams() {
     if (!InRoom() || !queueRunning) return;
     arena->Reset();
+    arenaMessages = 0;
     auto* batch = google::protobuf::Arena::CreateMessage<wire::StreamBatch>(arena.get());
     const int me = localPlayer.actorNumber;
     for (auto& [id, view] : views) {
@@ -395,7 +399,12 @@ void NetClient::ReceiveStage() {
             break;
         }
         inboxRead += reader.Offset();
-        arena->Reset();
+        // Parsed messages pile up in the arena's first block; clearing it every few keeps
+        // them there without a clear per message.
+        if (++arenaMessages >= kMessagesPerArenaReset) {
+            arena->Reset();
+            arenaMessages = 0;
+        }
         auto* message = google::protobuf::Arena::CreateMessage<wire::ServerMessage>(arena.get());
         if (!message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
             LogError("the relay sent a message that does not parse; dropped");
@@ -408,6 +417,8 @@ void NetClient::ReceiveStage() {
         inbox.clear();
         inboxRead = 0;
     }
+    arena->Reset();
+    arenaMessages = 0;
 }
 
 void NetClient::Dispatch(wire::ServerMessage& m) {
@@ -587,11 +598,7 @@ void NetClient::LeaveRoomLocally() {
     localPlayer.actorNumber = 0;
 }
 
-Player* NetClient::FindPlayer(int actorNumber) {
-    if (actorNumber != 0 && actorNumber == localPlayer.actorNumber) return &localPlayer;
-    auto it = room.remotePlayers.find(actorNumber);
-    return it == room.remotePlayers.end() ? nullptr : it->second.get();
-}
+Player* NetClient::FindPlayer(int actorNumber) { return room.GetPlayer(actorNumber); }
 
 Player& NetClient::AddPlayer(int actorNumber, const std::string& nickname, bool inactive) {
     auto& slot = room.remotePlayers[actorNumber];
@@ -646,14 +653,17 @@ void NetClient::RegisterView(NetView& view) {
     if (!inserted && it->second != &view) {
         LogError(fmt::format("view id {} is used twice; the newer view replaces the older", view.ViewId()));
         it->second->registered = false;
+        it->second->client = nullptr;
         it->second = &view;
     }
     view.registered = true;
+    view.client = this;
 }
 
 void NetClient::UnregisterView(NetView& view) {
     if (!view.registered) return;
     view.registered = false;
+    view.client = nullptr;
     auto it = views.find(view.ViewId());
     if (it != views.end() && it->second == &view) views.erase(it);
     instances.erase(view.ViewId());
@@ -833,7 +843,7 @@ void NetClient::OnStream(const wire::StreamBatch& batch) {
             if (LogOn()) LogWarning(fmt::format("state stream for view {}, which does not exist here", state.view_id()));
             continue;
         }
-        if (view->ControllerActorNr() != batch.sender()) continue;
+        if (view->OwnerActorNr() != batch.sender() && view->ControllerActorNr() != batch.sender()) continue;
         valueScratch.resize(static_cast<size_t>(state.values_size()));
         for (int i = 0; i < state.values_size(); ++i) FromWire(state.values(i), valueScratch[static_cast<size_t>(i)]);
         NetMessageInfo info;

@@ -259,6 +259,8 @@ private:
     // The arena lives in its first block, so the block must outlive it.
     std::vector<char> arenaBlock;
     std::unique_ptr<google::protobuf::Arena> arena;
+    static constexpr int kMessagesPerArenaReset = 16;
+    int arenaMessages = 0;
     int receiveHook = 0, sendHook = 0, loadListener = 0;
     ClientStats stats;
 };

@@ -20,7 +20,7 @@ void NetStream::ReportExhausted() const { LogError("state stream: read past the 
 NetView::NetView() = default;
 NetView::~NetView() = default;
 
-NetClient* NetView::Client() const { return Context().FindService<NetClient>(); }
+NetClient* NetView::Client() const { return client ? client : Context().FindService<NetClient>(); }
 
 void NetView::SetViewId(int id) {
     if (!created) {
@@ -33,24 +33,26 @@ void NetView::SetViewId(int id) {
 }
 
 Player* NetView::Owner() const {
-    NetClient* client = Client();
-    if (ownerActor == kRoomOwner || !client || !client->InRoom()) return nullptr;
-    return client->CurrentRoom()->GetPlayer(ownerActor);
+    NetClient* net = Client();
+    if (ownerActor == kRoomOwner || !net || !net->InRoom()) return nullptr;
+    return net->CurrentRoom()->GetPlayer(ownerActor);
 }
 
 int NetView::ControllerActorNr() const {
-    NetClient* client = Client();
-    if (!client || !client->InRoom()) return ownerActor;
+    NetClient* net = Client();
+    if (!net || !net->InRoom()) return ownerActor;
     if (ownerActor != kRoomOwner) {
-        Player* owner = client->CurrentRoom()->GetPlayer(ownerActor);
+        if (ownerActor == net->LocalPlayer().ActorNumber()) return ownerActor;
+        Player* owner = net->CurrentRoom()->GetPlayer(ownerActor);
         if (owner && !owner->IsInactive()) return ownerActor;
     }
-    return client->CurrentRoom()->MasterClientId();
+    // The room's objects, and those of an owner who left as inactive, follow the master.
+    return net->CurrentRoom()->MasterClientId();
 }
 
 bool NetView::IsMine() const {
-    NetClient* client = Client();
-    return client && client->InRoom() && ControllerActorNr() == client->LocalPlayer().ActorNumber();
+    NetClient* net = Client();
+    return net && net->InRoom() && ControllerActorNr() == net->LocalPlayer().ActorNumber();
 }
 
 void NetView::Observe(Component* component) {
@@ -103,7 +105,7 @@ void NetView::OnCreate() {
 }
 
 void NetView::OnDestroy() {
-    if (NetClient* client = Client()) client->UnregisterView(*this);
+    if (NetClient* net = Client()) net->UnregisterView(*this);
 }
 
 void NetView::Invoke(std::string_view method, RpcArgs args, const NetMessageInfo& info) {
@@ -121,10 +123,10 @@ void NetView::Invoke(std::string_view method, RpcArgs args, const NetMessageInfo
 
 void NetView::WriteStream(std::vector<PropertyValue>& values) {
     NetStream stream(values, true);
-    NetClient* client = Client();
+    NetClient* net = Client();
     NetMessageInfo info;
-    info.Sender = client ? &client->LocalPlayer() : nullptr;
-    info.SenderActor = client ? client->LocalPlayer().ActorNumber() : 0;
+    info.Sender = net ? &net->LocalPlayer() : nullptr;
+    info.SenderActor = net ? net->LocalPlayer().ActorNumber() : 0;
     info.View = this;
     RunObservers(stream, info);
 }

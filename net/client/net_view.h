@@ -210,6 +210,9 @@ public:
     /// that controls the object may; the relay refuses anyone else.
     void TransferOwnership(int newOwnerActor);
 
+    /// The relay client of this view's context, or null when it has none.
+    NetClient* Client() const;
+
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -221,7 +224,6 @@ public:
 
 private:
     friend class NetClient;
-    NetClient* Client() const;
     void CollectObservers();
     void RunObservers(NetStream& stream, const NetMessageInfo& info);
 
@@ -229,6 +231,8 @@ private:
     int ownerActor = kRoomOwner;
     bool created = false;
     bool registered = false;
+    /// The client this view is registered with.
+    NetClient* client = nullptr;
     std::vector<PropertyValue> instantiationData;
     struct Observed {
         Component* component;

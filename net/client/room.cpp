@@ -52,9 +52,11 @@ bool Room::SetCustomProperties(const Properties& changes, const Properties& expe
 }
 
 Player* Room::GetPlayer(int actorNumber) const {
-    for (Player* p : playerList)
-        if (p->actorNumber == actorNumber) return p;
-    return nullptr;
+    Player& local = client->LocalPlayer();
+    if (actorNumber != 0 && actorNumber == local.actorNumber) return &local;
+    auto it = std::lower_bound(playerList.begin(), playerList.end(), actorNumber,
+                               [](const Player* p, int actor) { return p->actorNumber < actor; });
+    return it != playerList.end() && (*it)->actorNumber == actorNumber ? *it : nullptr;
 }
 
 void Room::SortPlayers() {

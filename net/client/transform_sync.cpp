@@ -1,5 +1,7 @@
 #include "net/client/transform_sync.h"
 
+#include <algorithm>
+
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/time/clock.h"
@@ -14,32 +16,40 @@ void NetTransformSync::OnSerializeView(NetStream& stream, const NetMessageInfo&)
         if (syncRotation) stream.SendNext(PackRotation(t.Rotation()));
         return;
     }
-    if (syncPosition) {
-        networkPosition = stream.ReceiveNext<Vector3>();
-        distance = Vector3::Distance(t.Position(), networkPosition);
-    }
-    if (syncRotation) {
-        networkRotation = UnpackRotation(stream.ReceiveNext<Vector3>());
-        angle = Quaternion::Angle(t.Rotation(), networkRotation);
-    }
-    if (!received || (syncPosition && distance > teleportDistance)) {
+    if (syncPosition) networkPosition = stream.ReceiveNext<Vector3>();
+    if (syncRotation) networkRotation = UnpackRotation(stream.ReceiveNext<Vector3>());
+    fromPosition = t.Position();
+    fromRotation = t.Rotation();
+    progress = 0;
+    if (!received || (syncPosition && Vector3::Distance(fromPosition, networkPosition) > teleportDistance)) {
         received = true;
+        progress = 1;
         if (syncPosition) t.SetPosition(networkPosition);
         if (syncRotation) t.SetRotation(networkRotation);
-        distance = angle = 0;
     }
 }
 
+void NetTransformSync::OnCreate() { view = gameObject().Get<NetView>(); }
+
 void NetTransformSync::OnUpdate() {
-    if (!received) return;
-    NetView* view = gameObject().Get<NetView>();
-    if (!view || view->IsMine()) return;
-    const NetClient* client = Context().FindService<NetClient>();
+    if (progress >= 1) return;
+    NetView* netView = view.Get();
+    if (!netView || netView->IsMine()) return;
+    const NetClient* client = netView->Client();
     const float rate = client ? static_cast<float>(client->SerializationRate()) : 10.0f;
-    const float step = DeltaTime() * rate;
+    progress = std::min(1.0f, progress + Context().clock.deltaTime * rate);
     Transform& t = transform();
-    if (syncPosition) t.SetPosition(Vector3::MoveTowards(t.Position(), networkPosition, distance * step));
-    if (syncRotation) t.SetRotation(Quaternion::RotateTowards(t.Rotation(), networkRotation, angle * step));
+    if (syncPosition) t.SetPosition(progress >= 1 ? networkPosition : Vector3::LerpUnclamped(fromPosition, networkPosition, progress));
+    if (syncRotation) {
+        // A normalised blend: as smooth as a spherical one over the small turns of one interval.
+        Quaternion to = networkRotation;
+        const float dot = fromRotation.x * to.x + fromRotation.y * to.y + fromRotation.z * to.z + fromRotation.w * to.w;
+        if (dot < 0) to = {-to.x, -to.y, -to.z, -to.w};
+        const float k = progress;
+        Quaternion blended{fromRotation.x + (to.x - fromRotation.x) * k, fromRotation.y + (to.y - fromRotation.y) * k,
+                           fromRotation.z + (to.z - fromRotation.z) * k, fromRotation.w + (to.w - fromRotation.w) * k};
+        t.SetRotation(progress >= 1 ? networkRotation : blended.Normalized());
+    }
 }
 
 }  // namespace vorrel::net

@@ -17,6 +17,7 @@ public:
     /// Farther than this from the newest position, a copy jumps there.
     float teleportDistance = 10;
 
+    void OnCreate() override;
     void OnSerializeView(NetStream& stream, const NetMessageInfo& info) override;
     void OnUpdate() override;
 
@@ -24,10 +25,12 @@ public:
     Quaternion NetworkRotation() const { return networkRotation; }
 
 private:
-    Vector3 networkPosition;
-    Quaternion networkRotation;
-    float distance = 0;
-    float angle = 0;
+    Weak<NetView> view;
+    // The copy moves from where it stood when the newest values came to those values, linearly
+    // over one stream interval (progress 0 to 1).
+    Vector3 fromPosition, networkPosition;
+    Quaternion fromRotation, networkRotation;
+    float progress = 1;
     bool received = false;
 };
 
