@@ -36,11 +36,14 @@ void KnockoutModeManager::OnCreate() {
     Instance = this;
     KeepAcrossLoads(&gameObject());
     StopReason = std::string();
+    kncokoutMode = std::make_unique<KnockoutMode>();
+    kncokoutMode->Initialize();
     modeIndex = 0;
 }
 
 void KnockoutModeManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (kncokoutMode) kncokoutMode->UnInitialize();
 }
 
 void KnockoutModeManager::ParseModesFromRoomInfo() {

@@ -2,12 +2,14 @@
 // there. It is kept across the scene loads of the tournament's rounds.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/context_static.h"
 #include "game/core/game_mode.h"
+#include "game/core/network_modes.h"
 
 namespace Kavo::Game {
 
@@ -22,6 +24,8 @@ public:
     /// Why this client's last tournament ended early (a round without a scene); empty otherwise.
     static vorrel::ContextStatic<std::string> StopReason;
 
+    /// The tournament's network logic; the game manager forwards room changes to it too.
+    std::unique_ptr<KnockoutMode> kncokoutMode;
     /// The tournament's modes in playing order, as the room lists them.
     std::vector<GameMode> gameModes;
     /// Index of the round being played in the tournament's list of modes; 0 at creation.

@@ -1,0 +1,244 @@
+#include "game/core/round_lifecycle.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/context.h"
+#include "engine/log/log.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics_world.h"
+#include "engine/time/clock.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_util.h"
+#include "game/core/knockout_mode_manager.h"
+#include "game/core/net_property_extensions.h"
+#include "game/core/property_keys.h"
+#include "game/network/lobby_manager.h"
+#include "game/ui/player_data/mg_user_data_controller.h"
+#include "net/client/net_client.h"
+
+namespace Kavo::Game {
+
+using Client::Net::Extension::NetPropertyExtensions;
+using Client::Net::Extension::RoomPropertyType;
+using NetworkLobby::LobbyManager;
+using vorrel::net::Net;
+
+namespace {
+
+const ModeRoundSettings& SettingsOf(GameMode mode) {
+    const ModeRoundSettings* settings = FindModeRoundSettings(mode);
+    if (!settings) throw std::invalid_argument("a round lifecycle needs a mode that plays a round");
+    return *settings;
+}
+
+}  // namespace
+
+namespace detail {
+
+void ForwardRoundState(GameMode mode, const vorrel::net::Properties& changed) {
+    RoundLifecycle* lifecycle = RoundLifecycle::Active;
+    if (!lifecycle || lifecycle->Mode() != mode) return;
+    const vorrel::net::PropertyValue* state = vorrel::net::FindProperty(changed, lifecycle->Settings().stateKey);
+    if (state) lifecycle->ReceiveModeState(state->As<RoundState>(lifecycle->Settings().stateKey));
+}
+
+}  // namespace detail
+
+vorrel::ContextStatic<RoundLifecycle*> RoundLifecycle::Active;
+
+RoundLifecycle::RoundLifecycle(GameMode mode)
+    : waitingRoomCenter(SettingsOf(mode).waitingRoomCenter), settings(SettingsOf(mode)) {}
+
+void RoundLifecycle::OnCreate() { Active = this; }
+
+void RoundLifecycle::OnStart() { Initialize(); }
+
+void RoundLifecycle::OnUpdate() {
+    CheckGameStart();
+    UpdateGameState();
+}
+
+void RoundLifecycle::OnDestroy() {
+    if (Active == this) Active = nullptr;
+    if (settings.playersPassThrough)
+        vorrel::CurrentPhysics().IgnoreLayerCollision(vorrel::Layers::Player, vorrel::Layers::Player, false);
+}
+
+RoundState RoundLifecycle::CurState() const {
+    return NetPropertyExtensions::GetRoomProperty<RoundState>(Net().CurrentRoom(), settings.stateKey);
+}
+
+void RoundLifecycle::SetCurState(RoundState state) {
+    NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), settings.stateKey, state);
+}
+
+int RoundLifecycle::StartCount() const {
+    return settings.fixedStartCount > 0 ? settings.fixedStartCount : GameUtil::StartPlayersPerRoom();
+}
+
+void RoundLifecycle::Initialize() {
+    if (GameManager::Instance) GameManager::Instance->Initinalize(settings.mode);
+    InitPlayer();
+    if (CurState() != RoundState::WaitForPersons) SetCurState(RoundState::WaitForPersons);
+}
+
+void RoundLifecycle::InitPlayer() {
+    vorrel::Random& random = Context().random;
+    vorrel::Vector3 position = waitingRoomCenter + vorrel::Vector3(random.Range(-settings.spawnRangeX, settings.spawnRangeX), 2,
+                                                                   random.Range(-settings.spawnRangeZ, settings.spawnRangeZ));
+    CreateLocalCharacter(position);
+    // Players pass through one another, so a crowded waiting room does not push anyone around.
+    if (settings.playersPassThrough)
+        vorrel::CurrentPhysics().IgnoreLayerCollision(vorrel::Layers::Player, vorrel::Layers::Player, true);
+}
+
+void RoundLifecycle::CreateLocalCharacter(const vorrel::Vector3& position) {
+    Net().Instantiate(CharacterTemplate, position, vorrel::Quaternion::Identity(),
+                      {MGUserDataController::GetNickName(), MGUserDataController::GetEquipedSkinID()});
+}
+
+void RoundLifecycle::CheckGameStart() {
+    auto& net = Net();
+    if (!net.IsMasterClient() || CurState() != RoundState::WaitForPersons) return;
+    vorrel::net::Room* room = net.CurrentRoom();
+    // In a tournament the players of a later round are all there already.
+    const bool laterTournamentRound = KnockoutModeManager::Instance && !KnockoutModeManager::Instance->IsFirstRound();
+    if (!laterTournamentRound) {
+        const int players = room->PlayerCount();
+        if (players < GameUtil::MaxPlayersPerRoom()) {
+            int& recorded = *LobbyManager::prePlayerCount;
+            if (players < StartCount()) {
+                if (!room->IsOpen()) room->SetIsOpen(true);
+            } else if (recorded < players) {
+                recorded = players;
+                StopWaiting();
+                waitingRoutine = StartRoutine(WaitForMorePlayers());
+            } else if (players < recorded) {
+                recorded = players;
+            }
+            return;
+        }
+        StopWaiting();
+    }
+    DoEnterArenaCountdown();
+}
+
+bool RoundLifecycle::WaitingForMorePlayers() const {
+    return waitingRoutine && Context().scheduler.IsRunning(waitingRoutine);
+}
+
+void RoundLifecycle::StopWaiting() {
+    if (WaitingForMorePlayers()) StopRoutine(waitingRoutine);
+    waitingRoutine = {};
+}
+
+vorrel::Routine RoundLifecycle::WaitForMorePlayers() {
+    vorrel::LogError("WaitForMorePlayers");
+    co_await vorrel::WaitSeconds(GameUtil::WaitForMorePlayersTime);
+    DoEnterArenaCountdown();
+}
+
+void RoundLifecycle::DoEnterArenaCountdown() {
+    vorrel::LogError("DoEnterArenaCountdown");
+    SetCurState(RoundState::EnterArenaCountdown);
+    NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), RoomPropertyType::EnterArenaCountdown,
+                                           static_cast<int>(GameUtil::EnterArenaCountdown));
+}
+
+void RoundLifecycle::UpdateGameState() {
+    if (!Net().IsMasterClient()) return;
+    switch (CurState()) {
+        case RoundState::EnterArenaCountdown: UpdateEnterArenaCountdown(); break;
+        case RoundState::RoundStartCountdown: UpdateRoundStartCountdown(); break;
+        case RoundState::RoundRunning: UpdateRoundRunning(); break;
+        default: break;
+    }
+}
+
+RoundLifecycle::Countdown RoundLifecycle::TickCountdown(const char* key, float& timer, const char* logText) {
+    vorrel::net::Room* room = Net().CurrentRoom();
+    Countdown countdown{NetPropertyExtensions::GetRoomProperty<int>(room, key), false};
+    timer += vorrel::DeltaTime();
+    if (timer >= 1) {
+        // A long frame still counts as one second: the excess is dropped.
+        timer = 0;
+        countdown.ticked = true;
+        --countdown.value;
+        NetPropertyExtensions::SetRoomProperty(room, key, countdown.value);
+        vorrel::LogError(logText + std::to_string(countdown.value));
+    }
+    return countdown;
+}
+
+void RoundLifecycle::UpdateEnterArenaCountdown() {
+    const Countdown countdown =
+        TickCountdown(RoomPropertyType::EnterArenaCountdown, enterArenaCountdownTimer, "等待倒计时: ");
+    vorrel::net::Room* room = Net().CurrentRoom();
+    // Nobody may join once the countdown ticks.
+    if (countdown.ticked && room->IsOpen()) room->SetIsOpen(false);
+    if (countdown.value <= 0) {
+        SetCurState(RoundState::RoundStartCountdown);
+        NetPropertyExtensions::SetRoomProperty(room, RoomPropertyType::RoundStartCountdown, settings.roundStartCountdown);
+        enterArenaCountdownTimer = 0;
+    }
+}
+
+void RoundLifecycle::UpdateRoundStartCountdown() {
+    if (TickCountdown(RoomPropertyType::RoundStartCountdown, roundStartCountdownTimer, "竞技场倒计时: ").value <= 0) {
+        SetCurState(RoundState::RoundRunning);
+        NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), RoomPropertyType::GameRunningTime,
+                                               settings.gameRunningTime);
+        roundStartCountdownTimer = 0;
+    }
+}
+
+void RoundLifecycle::UpdateRoundRunning() {
+    if (TickCountdown(RoomPropertyType::GameRunningTime, gameRunningTime, "剩余时间：").value <= 0) {
+        SetCurState(RoundState::RoundOver);
+        gameRunningTime = 0;
+    } else if (RoundEndsEarly()) {
+        SetCurState(RoundState::RoundOver);
+    }
+}
+
+bool RoundLifecycle::RoundEndsEarly() { return false; }
+
+void RoundLifecycle::ReceiveModeState(RoundState state) {
+    if (state == reactedState) return;
+    reactedState = state;
+    OnModeStateChanged(state);
+}
+
+void RoundLifecycle::OnModeStateChanged(RoundState state) {
+    switch (state) {
+        case RoundState::RoundStartCountdown:
+            EnterToArena();
+            PlayAudio(state);
+            break;
+        case RoundState::RoundRunning:
+            if (startLine) startLine->SetActive(false);
+            break;
+        case RoundState::RoundOver: GameOver(); break;
+        default: break;
+    }
+}
+
+void RoundLifecycle::EnterToArena() {
+    if (startLine) startLine->SetActive(true);
+}
+
+void RoundLifecycle::PlayAudio(RoundState state) {
+    if (state == RoundState::RoundStartCountdown && GameManager::Instance)
+        GameManager::Instance->PlayAudioFun(audioSource.Get(), audioClipGetReady, 1);
+}
+
+void RoundLifecycle::GameOver() { ChangeActiveState(false); }
+
+void RoundLifecycle::ChangeActiveState(bool State) {
+    if (vorrel::Component* input = JoystickInputComponent()) input->SetEnabled(State);
+}
+
+vorrel::Component* RoundLifecycle::JoystickInputComponent() { return nullptr; }
+
+}  // namespace Kavo::Game
