@@ -14,6 +14,7 @@
 #include <new>
 
 #include "engine/core/game_object.h"
+#include "engine/resources/resources.h"
 #include "net/client/net_client.h"
 #include "net/client/transform_sync.h"
 #include "net/core/wire.h"
@@ -79,15 +80,15 @@ public:
 };
 
 void RegisterBenchTemplates() {
-    NetClient::SetTemplateBuilder([](const std::string& path) -> GameObject* {
-        GameObject* o = CreateObject(path);
-        o->Add<NetView>();
-        if (path == "Bench/Character")
-            o->Add<NetTransformSync>();
-        else
-            o->Add<PoseStreamer>();
-        o->Add<Walker>();
-        return o;
+    Resources::RegisterTemplate("Bench/Character", [](GameObject& o) {
+        o.Add<NetView>();
+        o.Add<NetTransformSync>();
+        o.Add<Walker>();
+    });
+    Resources::RegisterTemplate("Bench/Streamer", [](GameObject& o) {
+        o.Add<NetView>();
+        o.Add<PoseStreamer>();
+        o.Add<Walker>();
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/context_static.h"
 #include "engine/log/log.h"
+#include "engine/resources/resources.h"
 #include "net/core/wire.h"
 
 namespace vorrel::net {
@@ -16,11 +17,6 @@ using Out = wire::ServerMessage;
 using In = wire::ClientMessage;
 
 namespace {
-
-TemplateBuilder& Templates() {
-    static TemplateBuilder builder;
-    return builder;
-}
 
 bool LogOn() { return CurrentLog().enabled; }
 
@@ -54,8 +50,6 @@ NetClient& Net() {
     ClientContext* ctx = ClientContext::Current();
     return (ctx ? *ctx : ProcessContext()).Service<NetClient>();
 }
-
-void NetClient::SetTemplateBuilder(TemplateBuilder builder) { Templates() = std::move(builder); }
 
 NetClient::NetClient(ClientContext& ctx) : context(ctx) {
     localPlayer.client = this;
@@ -712,18 +706,18 @@ void NetClient::OnInstantiate(wire::Instantiate& m) {
 
 GameObject* NetClient::Spawn(wire::Instantiate& m, bool local) {
     ContextScope scope(context);
-    const TemplateBuilder& builder = Templates();
+    const ObjectTemplate objectTemplate = Resources::LoadTemplate(m.path());
+    Vector3 position;
+    Quaternion rotation;
+    FromWire(m.pose(), position, rotation);
+    // The build stays open until the views are set, so OnCreate already sees them.
     context.world.BeginBuild();
-    GameObject* object = builder ? builder(m.path()) : nullptr;
+    GameObject* object = objectTemplate ? objectTemplate.Instantiate(position, rotation) : nullptr;
     if (!object) {
         context.world.EndBuild();
         LogError("networked template not found: " + m.path());
         return nullptr;
     }
-    Vector3 position;
-    Quaternion rotation;
-    FromWire(m.pose(), position, rotation);
-    object->transform.SetPositionAndRotation(position, rotation);
     std::vector<NetView*> netViews = object->GetAllInChildren<NetView>(true);
     if (local) {
         for (size_t i = 0; i < netViews.size(); ++i) {

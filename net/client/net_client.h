@@ -88,19 +88,12 @@ struct ClientStats {
     uint64_t remoteCallsRun = 0;
 };
 
-/// Builds the object of a template path for a networked instantiation on the current context;
-/// null when there is no such template.
-using TemplateBuilder = std::function<GameObject*(const std::string& path)>;
-
 class NetClient : public ContextService, private ConnectionListener {
 public:
     explicit NetClient(ClientContext& ctx);
     ~NetClient() override;
     NetClient(const NetClient&) = delete;
     NetClient& operator=(const NetClient&) = delete;
-
-    /// The process-wide builder of networked templates (set once by the scene layer).
-    static void SetTemplateBuilder(TemplateBuilder builder);
 
     ClientSettings settings;
 
@@ -167,9 +160,9 @@ public:
     void RemoveCallbackTarget(NetCallbacks* target);
 
     // ---- networked objects ----
-    /// Creates the template at `path` on every client of the room, owned by the local player.
-    /// The object is built, placed and given its views and data before its components are
-    /// created; null (logged) outside a room or for an unknown path.
+    /// Creates the object template registered at `path` (engine Resources) on every client of
+    /// the room, owned by the local player. The object is built, placed and given its views and
+    /// data before its components are created; null (logged) outside a room or for an unknown path.
     GameObject* Instantiate(const std::string& path, Vector3 position, Quaternion rotation,
                             std::vector<PropertyValue> data = {});
     /// The same for an object of the room, controlled by whoever is master; only the master may.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/resources/resources.h"
 #include "net/client/transform_sync.h"
 
 namespace vorrel::net::testing {
@@ -26,28 +27,18 @@ void InstantiateProbe::OnCreate() {
 }
 
 void RegisterTestTemplates() {
-    NetClient::SetTemplateBuilder([](const std::string& path) -> GameObject* {
-        if (path == "Test/Cube") {
-            GameObject* o = CreateObject("Cube");
-            o->Add<NetView>();
-            o->Add<StreamedCounter>();
-            o->Add<InstantiateProbe>();
-            return o;
-        }
-        if (path == "Test/Mover") {
-            GameObject* o = CreateObject("Mover");
-            o->Add<NetView>();
-            o->Add<NetTransformSync>();
-            return o;
-        }
-        if (path == "Test/Pair") {
-            GameObject* o = CreateObject("Pair");
-            o->Add<NetView>();
-            GameObject* child = CreateObject("PairChild", &o->transform);
-            child->Add<NetView>();
-            return o;
-        }
-        return nullptr;
+    Resources::RegisterTemplate("Test/Cube", [](GameObject& o) {
+        o.Add<NetView>();
+        o.Add<StreamedCounter>();
+        o.Add<InstantiateProbe>();
+    });
+    Resources::RegisterTemplate("Test/Mover", [](GameObject& o) {
+        o.Add<NetView>();
+        o.Add<NetTransformSync>();
+    });
+    Resources::RegisterTemplate("Test/Pair", [](GameObject& o) {
+        o.Add<NetView>();
+        CreateObject("PairChild", &o.transform)->Add<NetView>();
     });
 }
 
