@@ -20,6 +20,11 @@ namespace {
 
 bool LogOn() { return CurrentLog().enabled; }
 
+InstantiationBuilder& BuilderOverride() {
+    static InstantiationBuilder builder;
+    return builder;
+}
+
 wire::RpcTarget ToWire(RpcTarget target) {
     switch (target) {
         case RpcTarget::All: return wire::ALL;
@@ -50,6 +55,8 @@ NetClient& Net() {
     ClientContext* ctx = ClientContext::Current();
     return (ctx ? *ctx : ProcessContext()).Service<NetClient>();
 }
+
+void NetClient::SetTemplateBuilder(InstantiationBuilder builder) { BuilderOverride() = std::move(builder); }
 
 NetClient::NetClient(ClientContext& ctx) : context(ctx) {
     localPlayer.client = this;
@@ -706,13 +713,18 @@ void NetClient::OnInstantiate(wire::Instantiate& m) {
 
 GameObject* NetClient::Spawn(wire::Instantiate& m, bool local) {
     ContextScope scope(context);
-    const ObjectTemplate objectTemplate = Resources::LoadTemplate(m.path());
     Vector3 position;
     Quaternion rotation;
     FromWire(m.pose(), position, rotation);
     // The build stays open until the views are set, so OnCreate already sees them.
     context.world.BeginBuild();
-    GameObject* object = objectTemplate ? objectTemplate.Instantiate(position, rotation) : nullptr;
+    GameObject* object = nullptr;
+    if (const InstantiationBuilder& builder = BuilderOverride()) {
+        object = builder(m.path());
+        if (object) object->transform.SetPositionAndRotation(position, rotation);
+    } else if (const ObjectTemplate objectTemplate = Resources::LoadTemplate(m.path())) {
+        object = objectTemplate.Instantiate(position, rotation);
+    }
     if (!object) {
         context.world.EndBuild();
         LogError("networked template not found: " + m.path());

@@ -88,8 +88,16 @@ struct ClientStats {
     uint64_t remoteCallsRun = 0;
 };
 
+/// Builds the object for a networked instantiation of `path` on the current context (null: no such
+/// template), in place of the engine's registered object templates.
+using InstantiationBuilder = std::function<GameObject*(const std::string& path)>;
+
 class NetClient : public ContextService, private ConnectionListener {
 public:
+    /// Replaces the engine's object templates for networked instantiation, process-wide (for
+    /// tests that build their own objects); null restores them.
+    static void SetTemplateBuilder(InstantiationBuilder builder);
+
     explicit NetClient(ClientContext& ctx);
     ~NetClient() override;
     NetClient(const NetClient&) = delete;
