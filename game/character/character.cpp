@@ -1,7 +1,5 @@
 #include "game/character/character.h"
 
-#include <algorithm>
-
 #include "engine/animation/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/core/context.h"
@@ -39,12 +37,11 @@ namespace {
 GameMode PlayingMode() { return GameManager::Instance ? GameManager::Instance->gameMode : GameMode::None; }
 
 /// Shows an inactive effect object on the ground below where it stands.
-bool ShowOnGround(const vorrel::Weak<GameObject>& effect) {
-    if (!effect || effect->ActiveSelf()) return false;
+void ShowOnGround(const vorrel::Weak<GameObject>& effect) {
+    if (!effect || effect->ActiveSelf()) return;
     effect->SetActive(true);
     vorrel::Vector3 p = effect->transform.Position();
     effect->transform.SetPosition({p.x, 0, p.z});
-    return true;
 }
 
 }  // namespace
