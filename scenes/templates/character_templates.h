@@ -13,8 +13,8 @@ namespace Kavo::Scenes {
 constexpr int kSkinCount = 25;
 
 /// Joystick axes of the camera stick on the character's camera rig.
-constexpr const char* kCameraHorizontalAxis = "CameraHorizontal";
-constexpr const char* kCameraVerticalAxis = "CameraVertical";
+constexpr const char* kCameraHorizontalAxis = "Mouse X";
+constexpr const char* kCameraVerticalAxis = "Mouse Y";
 
 /// Audio clips by resource path.
 constexpr const char* kFootstepClip = "Audio/Footstep";
