@@ -284,6 +284,10 @@ void NetClient::SendRoomFlags(const bool* open, const bool* visible, const int* 
 // ---- sending ----
 
 void NetClient::Queue(Channel channel, int field, const google::protobuf::MessageLite& body) {
+    if (body.ByteSizeLong() > kMaxPacketBytes - 64) {
+        LogError("a message too large for the relay was not sent");
+        return;
+    }
     Bytes& out = channel == Channel::Reliable ? reliableOut : unreliableOut;
     // Keep packets well under the relay's size limit.
     if (out.size() > 16 * 1024) SendOutgoingCommands();

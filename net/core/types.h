@@ -1,6 +1,7 @@
 // Names and numbers shared by the relay server and its clients.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,10 @@ enum class RpcTarget : int32_t {
     /// Every client, the sender included, in the order the server saw the calls.
     AllViaServer = 3,
 };
+
+/// The largest packet a relay takes by default; the client library never sends a message
+/// that would not fit.
+constexpr size_t kMaxPacketBytes = 64 * 1024;
 
 /// Transport channels: reliable ones arrive once and in order; unreliable ones may be lost.
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };

@@ -29,7 +29,7 @@ namespace vorrel::net {
 
 struct RelaySettings {
     /// A larger packet drops its sender.
-    size_t maxPacketBytes = 64 * 1024;
+    size_t maxPacketBytes = kMaxPacketBytes;
     /// Sustained and burst message rate per peer; going over drops the peer.
     double messagesPerSecond = 1000;
     double messageBurst = 2000;

@@ -3,9 +3,9 @@
 namespace vorrel::net::testing {
 namespace {
 
-/// Six clients on jittery, lossy links with jittered frames: they match, stream, write
-/// properties and call each other; one stalls and one drops. Returns every packet delivered.
-std::vector<TraceEntry> RunScenario(uint64_t seed) {
+/// Six clients on jittery, lossy links with jittered frames: they match, stream and write
+/// properties; one stalls and one drops. Returns every packet delivered.
+std::vector<TraceEntry> RunScenario(uint64_t seed, int* gathered = nullptr) {
     RegisterTestTemplates();
     SimulationSettings settings;
     settings.clients = 6;
@@ -38,6 +38,7 @@ std::vector<TraceEntry> RunScenario(uint64_t seed) {
             net.CurrentRoom()->SetCustomProperties({{"d", ctx.random.Range(0, 100)}});
     });
     sim.RunFor(3);
+    if (gathered) *gathered = sim.Net(0).InRoom() ? sim.Net(0).CurrentRoom()->PlayerCount() : 0;
     sim.Network().Cut(3, true);
     sim.RunFor(1);
     sim.Network().Cut(3, false);
@@ -47,8 +48,10 @@ std::vector<TraceEntry> RunScenario(uint64_t seed) {
 }
 
 TEST(Determinism, OneSeedGivesOneMessageTrace) {
-    const std::vector<TraceEntry> first = RunScenario(11);
+    int gathered = 0;
+    const std::vector<TraceEntry> first = RunScenario(11, &gathered);
     const std::vector<TraceEntry> second = RunScenario(11);
+    EXPECT_EQ(gathered, 6);
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, RunScenario(12));
