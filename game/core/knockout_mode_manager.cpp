@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "game/core/game_manager.h"
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/network/lobby_manager.h"
@@ -22,6 +23,10 @@ vorrel::ContextStatic<std::string> KnockoutModeManager::StopReason;
 namespace {
 
 constexpr const char* kHomeScene = "Main";
+
+void SetShown(const vorrel::Weak<vorrel::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
 
 /// An integer piece of the mode list; a piece that is no integer reads as 0, which is no mode.
 int ParseModeNumber(std::string_view piece) {
@@ -44,6 +49,7 @@ void KnockoutModeManager::OnCreate() {
 void KnockoutModeManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     if (kncokoutMode) kncokoutMode->UnInitialize();
+    StopAllRoutines();
 }
 
 void KnockoutModeManager::ParseModesFromRoomInfo() {
@@ -81,6 +87,35 @@ void KnockoutModeManager::LoadLevel(GameMode gameMode) {
     vorrel::LogError(*StopReason);
     // Home again: the lobby there disconnects from the room and removes this manager.
     Context().scenes.Load(kHomeScene);
+}
+
+void KnockoutModeManager::EnterNextRound() {
+    vorrel::LogError("EnterNextRound");
+    if (modeIndex >= static_cast<int>(gameModes.size()) - 1) return;
+    const GameMode previous = gameModes[static_cast<size_t>(modeIndex)];
+    ++modeIndex;
+    if (GameManager::Instance) GameManager::Instance->UnInitinalize(previous);
+    ShowUINDelayLoadLevel(gameModes[static_cast<size_t>(modeIndex)]);
+}
+
+void KnockoutModeManager::ShowUINDelayLoadLevel(GameMode gameMode) {
+    StartRoutine([](KnockoutModeManager* self, GameMode mode) -> vorrel::Routine {
+        SetShown(self->nextRoundUINode, true);
+        co_await vorrel::WaitSeconds(NextRoundDelay);
+        SetShown(self->nextRoundUINode, false);
+        self->LoadLevel(mode);
+    }(this, gameMode));
+}
+
+void KnockoutModeManager::ExitRound() {
+    StartRoutine([]() -> vorrel::Routine {
+        co_await vorrel::WaitSeconds(ExitRoundDelay);
+        vorrel::net::NetClient& net = vorrel::net::Net();
+        net.LeaveRoom(true);
+        // The leave goes out before the connection closes.
+        net.SendOutgoingCommands();
+        net.Disconnect();
+    }());
 }
 
 }  // namespace Kavo::Game

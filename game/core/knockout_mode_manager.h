@@ -8,6 +8,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/context_static.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/time/routine.h"
 #include "game/core/game_mode.h"
 #include "game/core/network_modes.h"
 
@@ -18,6 +21,10 @@ public:
     /// The template the lobby creates the manager from, and the name the manager's object gets.
     static constexpr const char* ResourcePath = "Prefabs/KnockoutMode/KnockoutModeManager";
     static constexpr const char* ObjectName = "KnockoutModeManager";
+    /// Seconds a winner sees the next-round banner before the next round's scene loads.
+    static constexpr float NextRoundDelay = 3.0f;
+    /// Seconds after a loss before the loser leaves the room.
+    static constexpr float ExitRoundDelay = 2.0f;
 
     /// Set while the manager exists on this client.
     static vorrel::ContextStatic<KnockoutModeManager*> Instance;
@@ -32,6 +39,8 @@ public:
     int modeIndex = 0;
     /// Number of modes the room lists.
     int roundCount = 0;
+    /// The banner shown while the next round loads; part of the manager's template.
+    vorrel::Weak<vorrel::GameObject> nextRoundUINode;
 
     static bool IsKnockoutMode() { return static_cast<bool>(Instance); }
 
@@ -44,6 +53,12 @@ public:
 
     bool IsFirstRound() const { return modeIndex == 0; }
     bool IsLastRound() const { return roundCount == modeIndex + 1; }
+    /// A winner of a round before the last goes on: the banner, then the next mode's scene.
+    void EnterNextRound();
+    /// A loser of a round before the last leaves the room and the relay.
+    void ExitRound();
+    /// Shows the banner for NextRoundDelay seconds, then loads the mode's scene.
+    void ShowUINDelayLoadLevel(GameMode gameMode);
 
     void OnCreate() override;
     void OnDestroy() override;

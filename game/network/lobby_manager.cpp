@@ -10,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "game/core/game_util.h"
 #include "game/core/knockout_mode_manager.h"
+#include "game/core/mode_round_settings.h"
 #include "game/core/property_keys.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 
@@ -29,43 +30,30 @@ namespace {
 struct ModeEntry {
     Kavo::Game::GameMode mode;
     const char* name;
-    /// The first scene of a room of the mode; none for the tournament.
-    const char* scene;
 };
 
-constexpr ModeEntry kModes[] = {
-    {Kavo::Game::GameMode::Puppets, "Puppets", "PuppetsScene"},
-    {Kavo::Game::GameMode::Parkour, "Parkour", "ParkourScene"},
-    {Kavo::Game::GameMode::TugofWar, "TugofWar", "TugofWarScene"},
-    {Kavo::Game::GameMode::Pinball, "Pinball", "PinballScene"},
-    {Kavo::Game::GameMode::GlassBridge, "GlassBridge", "GlassBridgeScene"},
-    {Kavo::Game::GameMode::Vorrel, "Vorrel", "VorrelScene"},
-    {Kavo::Game::GameMode::RunChase, "RunChase", "RunChaseScene"},
-    {Kavo::Game::GameMode::MoveGrid, "MoveGrid", "MoveGridScene"},
-    {Kavo::Game::GameMode::Escape, "Escape", "EscapeScene"},
-    {Kavo::Game::GameMode::CatchHat, "CatchHat", "CatchHatScene"},
-    {Kavo::Game::GameMode::ChangeBody, "ChangeBody", "ChangeBodyScene"},
-    {Kavo::Game::GameMode::LightningBolt, "LightningBolt", "LightningBoltScene"},
-    {Kavo::Game::GameMode::Knockout, "Knockout", nullptr},
-    {Kavo::Game::GameMode::HideAndSeek, "HideAndSeek", "HideAndSeekScene"},
+constexpr ModeEntry kModeNames[] = {
+    {Kavo::Game::GameMode::Puppets, "Puppets"},       {Kavo::Game::GameMode::Parkour, "Parkour"},
+    {Kavo::Game::GameMode::TugofWar, "TugofWar"},     {Kavo::Game::GameMode::Pinball, "Pinball"},
+    {Kavo::Game::GameMode::GlassBridge, "GlassBridge"}, {Kavo::Game::GameMode::Vorrel, "Vorrel"},
+    {Kavo::Game::GameMode::RunChase, "RunChase"},     {Kavo::Game::GameMode::MoveGrid, "MoveGrid"},
+    {Kavo::Game::GameMode::Escape, "Escape"},         {Kavo::Game::GameMode::CatchHat, "CatchHat"},
+    {Kavo::Game::GameMode::ChangeBody, "ChangeBody"}, {Kavo::Game::GameMode::LightningBolt, "LightningBolt"},
+    {Kavo::Game::GameMode::Knockout, "Knockout"},     {Kavo::Game::GameMode::HideAndSeek, "HideAndSeek"},
 };
-
-const ModeEntry* FindMode(Kavo::Game::GameMode mode) {
-    for (const ModeEntry& entry : kModes)
-        if (entry.mode == mode) return &entry;
-    return nullptr;
-}
 
 std::string ModeName(Kavo::Game::GameMode mode) {
-    const ModeEntry* entry = FindMode(mode);
-    return entry ? entry->name : std::to_string(static_cast<int>(mode));
+    for (const ModeEntry& entry : kModeNames)
+        if (entry.mode == mode) return entry.name;
+    return std::to_string(static_cast<int>(mode));
 }
 
 }  // namespace
 
 const char* LobbyManager::SceneNameOf(GameMode mode) {
-    const ModeEntry* entry = FindMode(mode);
-    return entry ? entry->scene : nullptr;
+    // Every mode that plays rounds of its own starts in its scene; the tournament has none.
+    const Kavo::Game::ModeRoundSettings* settings = Kavo::Game::FindModeRoundSettings(mode);
+    return settings ? settings->sceneName : nullptr;
 }
 
 const char* LobbyManager::VersionOf(GameMode mode) {

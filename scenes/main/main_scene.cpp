@@ -23,6 +23,7 @@
 #include "game/ui/localization/language_ui_item.h"
 #include "game/ui/localization/text_keys.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
+#include "scenes/templates/knockout_template.h"
 
 namespace Kavo::Scenes {
 
@@ -205,6 +206,8 @@ void RegisterPicture(const std::string& path) {
 void RegisterMainScene() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The lobby of the home scene creates the tournament manager from its template.
+        RegisterKnockoutTemplate();
         RegisterPicture("UITexture/Knockout_Level_1");
         for (int mode = Keys::FirstNumberedMode; mode <= Keys::LastNumberedMode; ++mode)
             RegisterPicture("UITexture/Level_" + std::to_string(mode));
