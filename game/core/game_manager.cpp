@@ -4,6 +4,7 @@
 
 #include "engine/device/device.h"
 #include "engine/log/log.h"
+#include "game/character/character.h"
 #include "game/common/event_center.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/net_property_extensions.h"
@@ -78,6 +79,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::Initinalize(GameMode mode) {
     gameNetView = gameObject().Get<vorrel::net::NetView>();
+    Kavo::Character::Character::Characters->clear();
     InitializeGameMode(mode);
 }
 

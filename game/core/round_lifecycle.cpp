@@ -8,6 +8,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/time/clock.h"
+#include "game/character/character.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_util.h"
 #include "game/core/knockout_mode_manager.h"
@@ -94,8 +95,10 @@ void RoundLifecycle::InitPlayer() {
 }
 
 void RoundLifecycle::CreateLocalCharacter(const vorrel::Vector3& position) {
-    Net().Instantiate(CharacterTemplate, position, vorrel::Quaternion::Identity(),
-                      {MGUserDataController::GetNickName(), MGUserDataController::GetEquipedSkinID()});
+    vorrel::GameObject* created =
+        Net().Instantiate(CharacterTemplate, position, vorrel::Quaternion::Identity(),
+                          {MGUserDataController::GetNickName(), MGUserDataController::GetEquipedSkinID()});
+    if (created && GameManager::Instance) GameManager::Instance->localCharacter = created->Get<Kavo::Character::Character>();
 }
 
 void RoundLifecycle::CheckGameStart() {
