@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
+#include "game/character/character.h"
 #include "game/core/game_util.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/mode_round_settings.h"
@@ -156,6 +157,8 @@ void LobbyManager::CancelInvokes() {
     CancelCall("CreateRoomTimeOut");
     CancelCall("OnDisconnectedTimeOut");
 }
+
+void LobbyManager::ClearScene() { Kavo::Character::Character::Characters->clear(); }
 
 void LobbyManager::OnConnectedToMaster() {
     LogError("@@@@@ OnConnectedToMaster");

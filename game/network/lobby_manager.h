@@ -63,6 +63,8 @@ public:
     void Connect();
     /// Cancels the three delayed retries.
     void CancelInvokes();
+    /// Forgets every character this client knows.
+    void ClearScene();
 
     void OnCreate() override;
     void OnDestroy() override;

@@ -23,6 +23,7 @@
 #include "game/ui/localization/language_ui_item.h"
 #include "game/ui/localization/text_keys.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
+#include "scenes/templates/character_templates.h"
 #include "scenes/templates/knockout_template.h"
 
 namespace Kavo::Scenes {
@@ -87,8 +88,9 @@ void BuildPlayerModel() {
     GameObject* root = CreateObject("PlayerShow");
     auto* show = root->Add<Kavo::Game::PlayerShowUIController>();
     for (int number = 1; number <= Kavo::Game::MGUserDataController::MAX_SKIN_COUNT; ++number) {
-        GameObject* model = CreateObject("Skin_" + std::to_string(number), &root->transform);
-        model->SetActive(false);
+        GameObject* model = vorrel::Resources::Instantiate("Prefabs/PlayerSkin/" + SkinName(number), &root->transform);
+        if (model) model->SetActive(false);
+        // Skin number n stays at element n - 1 even if a model is missing.
         show->skins.emplace_back(model);
     }
 }
@@ -208,6 +210,7 @@ void RegisterMainScene() {
     std::call_once(once, [] {
         // The lobby of the home scene creates the tournament manager from its template.
         RegisterKnockoutTemplate();
+        RegisterCharacterTemplates();
         RegisterPicture("UITexture/Knockout_Level_1");
         for (int mode = Keys::FirstNumberedMode; mode <= Keys::LastNumberedMode; ++mode)
             RegisterPicture("UITexture/Level_" + std::to_string(mode));
