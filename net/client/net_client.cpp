@@ -431,6 +431,7 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
         case Out::kWelcome:
             if (state != ClientState::Connecting) return;
             state = ClientState::ConnectedToMaster;
+            localPlayer.userId = m.welcome().user_id();
             Notify([](NetCallbacks& t) { t.OnConnectedToMaster(); });
             return;
         case Out::kPong: {
@@ -473,8 +474,7 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
     switch (m.body_case()) {
         case Out::kPlayerEntered: {
             const auto& info = m.player_entered().player();
-            Player& p = AddPlayer(info.actor(), info.nickname(), info.inactive());
-            FromWire(info.properties(), p.properties);
+            Player& p = AddPlayer(info);
             Notify([&p](NetCallbacks& t) { t.OnPlayerEnteredRoom(p); });
             return;
         }
@@ -576,8 +576,7 @@ void NetClient::OnJoined(const wire::Joined& joined) {
     localPlayer.inactive = false;
     for (const auto& p : info.players()) {
         if (p.actor() == localPlayer.actorNumber) continue;
-        Player& added = AddPlayer(p.actor(), p.nickname(), p.inactive());
-        FromWire(p.properties(), added.properties);
+        AddPlayer(p);
     }
     room.SortPlayers();
     state = ClientState::Joined;
@@ -605,13 +604,16 @@ void NetClient::LeaveRoomLocally() {
 
 Player* NetClient::FindPlayer(int actorNumber) { return room.GetPlayer(actorNumber); }
 
-Player& NetClient::AddPlayer(int actorNumber, const std::string& nickname, bool inactive) {
-    auto& slot = room.remotePlayers[actorNumber];
+Player& NetClient::AddPlayer(const wire::PlayerInfo& info) {
+    auto& slot = room.remotePlayers[info.actor()];
     if (!slot) slot = std::make_unique<Player>();
     slot->client = this;
-    slot->actorNumber = actorNumber;
-    slot->nickName = nickname;
-    slot->inactive = inactive;
+    slot->actorNumber = info.actor();
+    slot->nickName = info.nickname();
+    slot->userId = info.user_id();
+    slot->inactive = info.inactive();
+    slot->properties.clear();
+    FromWire(info.properties(), slot->properties);
     room.SortPlayers();
     return *slot;
 }

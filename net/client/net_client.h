@@ -43,6 +43,7 @@ class ServerMessage;
 class Joined;
 class StreamBatch;
 class Instantiate;
+class PlayerInfo;
 }  // namespace wire
 
 enum class ClientState {
@@ -110,7 +111,7 @@ public:
     bool ConnectUsingSettings();
     /// Connects under `appVersion` (stored in settings).
     bool Connect(std::string_view appVersion);
-    /// Drops the connection; OnDisconnected(DisconnectByClientLogic) follows on the next frame.
+    /// Drops the connection; OnDisconnected(DisconnectByClientLogic) follows at the next dispatch.
     /// Messages not yet dispatched are dropped.
     void Disconnect();
     ClientState State() const { return state; }
@@ -218,7 +219,7 @@ private:
                               const std::vector<PropertyValue>& data, bool roomObject);
     void DestroyInstance(int rootViewId);
     Player* FindPlayer(int actorNumber);
-    Player& AddPlayer(int actorNumber, const std::string& nickname, bool inactive);
+    Player& AddPlayer(const wire::PlayerInfo& info);
     NetMessageInfo InfoFrom(int actor, NetView* view);
 
     template <class F>

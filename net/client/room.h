@@ -19,6 +19,8 @@ class Player {
 public:
     int ActorNumber() const { return actorNumber; }
     const std::string& NickName() const { return nickName; }
+    /// The relay's name for the player's connection, unique on that relay.
+    const std::string& UserId() const { return userId; }
     bool IsLocal() const { return isLocal; }
     bool IsMasterClient() const;
     /// The player left as an inactive player and may still be listed for a while.
@@ -38,6 +40,7 @@ private:
     NetClient* client = nullptr;
     int actorNumber = 0;
     std::string nickName;
+    std::string userId;
     bool isLocal = false;
     bool inactive = false;
     Properties properties;

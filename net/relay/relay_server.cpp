@@ -31,6 +31,7 @@ struct RelayServer::Actor {
     int number = 0;
     Peer* peer = nullptr;  // null while inactive
     std::string nickname;
+    std::string userId;
     Properties properties;
     int64_t inactiveUntilUs = 0;
     bool Inactive() const { return peer == nullptr; }
@@ -82,6 +83,7 @@ struct RelayServer::Peer {
     bool greeted = false;
     std::string appVersion;
     std::string nickname;
+    std::string userId;
     Room* room = nullptr;
     int actor = 0;
     TokenBucket messageBudget, byteBudget;
@@ -236,7 +238,10 @@ void RelayServer::HandleHello(Peer& peer, const wire::Hello& m) {
     peer.greeted = true;
     peer.appVersion = m.app_version();
     peer.nickname = m.nickname();
-    SendTo(peer, Channel::Reliable, Out::kWelcome, wire::Welcome());
+    peer.userId = "user-" + std::to_string(++usersGreeted);
+    wire::Welcome welcome;
+    welcome.set_user_id(peer.userId);
+    SendTo(peer, Channel::Reliable, Out::kWelcome, welcome);
 }
 
 void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
@@ -459,6 +464,7 @@ void RelayServer::JoinPeer(Peer& peer, Room& room, bool created) {
     actor.number = room.nextActor++;
     actor.peer = &peer;
     actor.nickname = peer.nickname;
+    actor.userId = peer.userId;
     room.actors.push_back(std::move(actor));
     peer.room = &room;
     peer.actor = room.actors.back().number;
@@ -468,6 +474,7 @@ void RelayServer::JoinPeer(Peer& peer, Room& room, bool created) {
         out->set_actor(a.number);
         out->set_nickname(a.nickname);
         out->set_inactive(a.Inactive());
+        out->set_user_id(a.userId);
         ToWire(a.properties, out->mutable_properties());
     };
     wire::Joined joined;

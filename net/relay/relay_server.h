@@ -122,6 +122,7 @@ private:
     RelaySettings settings;
     RelayStats stats;
     int64_t now = 0;
+    uint64_t usersGreeted = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers;
     std::vector<Peer*> dirty;
     std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools;

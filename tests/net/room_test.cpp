@@ -42,6 +42,8 @@ TEST_F(RoomState, PlayerPropertiesAndNicknamesReachEveryone) {
         return ann && ann->Property("c") && ann->Property("c")->As<int>() == 80;
     }));
     EXPECT_EQ(Net(1).CurrentRoom()->GetPlayer(1)->NickName(), "Ann");
+    EXPECT_EQ(Net(1).CurrentRoom()->GetPlayer(1)->UserId(), Net(0).LocalPlayer().UserId());
+    EXPECT_NE(Net(0).LocalPlayer().UserId(), Net(1).LocalPlayer().UserId());
     Net(1).SetNickName("Bob");
     ASSERT_TRUE(RunUntil([&] { return Net(0).CurrentRoom()->GetPlayer(2)->NickName() == "Bob"; }));
     // A client writes only its own table.
