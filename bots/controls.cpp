@@ -4,6 +4,8 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/toggle.h"
 
 namespace vorrel::bots {
 
@@ -27,6 +29,20 @@ bool Controls::Tap(Button* button) {
     if (!button) return false;
     ContextScope scope(client);
     return button->Click();
+}
+
+bool Controls::Tap(Toggle* toggle) {
+    if (!toggle) return false;
+    ContextScope scope(client);
+    return toggle->Click();
+}
+
+bool Controls::Enter(InputField* field, std::string_view text) {
+    if (!field || !field->CanEdit()) return false;
+    ContextScope scope(client);
+    field->SetText("");
+    field->Type(text);
+    return field->Submit();
 }
 
 void Controls::LetGo() {

@@ -6,8 +6,12 @@
 
 #include "engine/core/context.h"
 
+#include <string_view>
+
 namespace vorrel {
 class Button;
+class InputField;
+class Toggle;
 }
 
 namespace vorrel::bots {
@@ -35,8 +39,11 @@ public:
     /// Drags the camera stick; each axis in [-1, 1] (clamped).
     void CameraStick(float horizontal, float vertical);
 
-    /// Taps an on-screen button; false when there is none or it cannot be pressed now.
+    /// Taps an on-screen button or toggle; false when there is none or it cannot be pressed now.
     bool Tap(Button* button);
+    bool Tap(Toggle* toggle);
+    /// Replaces the text of a field by typing `text`, then ends editing.
+    bool Enter(InputField* field, std::string_view text);
 
     /// Takes both hands off the screen.
     void LetGo();

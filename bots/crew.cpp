@@ -92,7 +92,7 @@ bool Crew::Play(double timeLimit, std::string& failure) {
     if (!Gather(failure)) return false;
     auto allSawTheEnd = [&] {
         for (const auto& seat : seats)
-            if (!seat->Watcher().SawRoundOver()) return false;
+            if (!seat->Watcher().Done()) return false;
         return true;
     };
     if (!StepUntil(allSawTheEnd, timeLimit)) {
@@ -110,6 +110,8 @@ MatchProgress Crew::Progress() const {
         net::NetClient& net = seat->Net();
         if (!net.InRoom()) continue;
         ++p.inRoom;
+        p.alive += seat->Watcher().Alive();
+        p.passed += seat->Watcher().Passed();
         if (!net.IsMasterClient()) continue;
         const net::Room& room = *net.CurrentRoom();
         p.state = IntProperty(room, mode.stateKey, 0);

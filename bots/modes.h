@@ -23,10 +23,16 @@ struct ModeEntry {
     std::string scene;
     /// The room property that holds the round state.
     std::string stateKey;
+    /// Whether a person picks the mode on the home screen; a mode that is not there (one made
+    /// for tests) is entered by matching straight through the relay client.
+    bool onHomeScreen = true;
     /// Fewest players that can start a round, and the room's capacity.
     int minPlayers = 2;
     int maxPlayers = 24;
     std::function<std::unique_ptr<Brain>()> makeBrain;
+    /// How a player came to die, told from the round state and what the character was doing
+    /// the frame before; run on the client, as its character dies.
+    std::function<std::string(int roundState, int characterStateBefore)> describeElimination;
 };
 
 class ModeTable {

@@ -1,10 +1,12 @@
 #include "bots/seat.h"
 
+#include "bots/player_brain.h"
 #include "engine/device/device.h"
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/core/round_state.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
+#include "scenes/main/main_scene.h"
 
 namespace vorrel::bots {
 
@@ -13,10 +15,10 @@ using Client::Net::Extension::RoomPropertyType;
 using Kavo::Game::MGUserDataController;
 using Kavo::Game::RoundState;
 
-// Matchmaking as the lobby does it, for as long as bots do not go through the home screen:
-// connect, join a random open room of the mode or create one, then publish the nickname and
-// the ping and load the mode's scene through the relay client, which holds the room's
-// messages back until the scene exists.
+// Matchmaking as the lobby does it, for modes that are not on the home screen: connect, join a
+// random open room of the mode or create one, then publish the nickname and the ping and load
+// the mode's scene through the relay client, which holds the room's messages back until the
+// scene exists.
 class RoomEntry : public net::NetCallbacks {
 public:
     RoomEntry(net::NetClient& net, const ModeEntry& mode) : net(net), mode(mode) { net.AddCallbackTarget(this); }
@@ -61,19 +63,27 @@ BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nic
                  std::function<double()> gameSeconds)
     : client(c) {
     ContextScope scope(client);
+    Kavo::Scenes::RegisterMainScene();
     dataFolder = client.Service<Device>().DataPath();
-    // The nickname a person would have typed on the home screen, kept in the player's data.
-    MGUserDataController::SetNickName(nickname);
     watcher = std::make_unique<ClientWatcher>(client, mode, std::move(gameSeconds));
-    entry = std::make_unique<RoomEntry>(Net(), mode);
-    bot = std::make_unique<Bot>(client, mode.makeBrain(), client.random.Next());
+    std::unique_ptr<Brain> brain = mode.makeBrain();
+    if (mode.onHomeScreen) {
+        brain = std::make_unique<PlayerBrain>(std::make_unique<HomeBrain>(nickname, mode.gameMode), std::move(brain));
+    } else {
+        MGUserDataController::SetNickName(nickname);
+        entry = std::make_unique<RoomEntry>(Net(), mode);
+    }
+    bot = std::make_unique<Bot>(client, std::move(brain), client.random.Next());
 }
 
 BotSeat::~BotSeat() = default;
 
 void BotSeat::Enter() {
     ContextScope scope(client);
-    entry->Enter();
+    if (entry)
+        entry->Enter();
+    else
+        client.scenes.Load(Kavo::Scenes::kMainScene);
 }
 
 }  // namespace vorrel::bots

@@ -1,6 +1,6 @@
-// Everything a bot match puts on one client: the nickname in the player's data, the stand-in
-// for the lobby that takes the client into a room of the mode and loads the mode's scene, the
-// watcher that measures, and the bot that plays.
+// Everything a bot match puts on one client: the bot that plays (on the home screen, then in
+// the mode), and the watcher that measures. A mode that is not on the home screen is entered
+// by matching straight through the relay client, as the lobby would.
 #pragma once
 
 #include <functional>
@@ -26,7 +26,8 @@ public:
     BotSeat(const BotSeat&) = delete;
     BotSeat& operator=(const BotSeat&) = delete;
 
-    /// Connects and matches into a room of the mode: a random open one, or a new one.
+    /// Opens the game on the home screen, where the bot picks the mode and presses play; for a
+    /// mode that is not there, connects and matches into a room of it directly.
     void Enter();
     bool InRoom() const { return Net().InRoom(); }
     /// The client's own folder for files.

@@ -1,11 +1,13 @@
 // Watches one client through a match and writes down what it measured: the scenes it loaded,
-// the round states it was told, and how its own player ended. It only reads the client.
+// the round states it was told, how its own character ended and the result its window showed.
+// It only reads the client.
 #pragma once
 
 #include <functional>
 
 #include "bots/modes.h"
 #include "bots/record.h"
+#include "bots/screen.h"
 #include "engine/core/context.h"
 #include "net/client/callbacks.h"
 
@@ -23,17 +25,29 @@ public:
     ClientRecord Record() const;
     /// The last round state the client was told; 0 before any.
     int State() const { return record.states.empty() ? 0 : record.states.back(); }
-    bool SawRoundOver() const;
+    bool SawRoundOver() const { return roundOverAt >= 0; }
+    /// The round is over for this client: it has shown its result and gone home (for a mode on
+    /// the home screen), or had time to.
+    bool Done() const;
+    bool Alive() const { return hasCharacter && !record.dead; }
+    bool Passed() const { return record.passed; }
 
 private:
     void OnJoinedRoom() override;
     void OnRoomPropertiesUpdate(const net::Properties& changed) override;
     void Saw(const net::PropertyValue* state);
+    void AfterFrame();
 
     ClientContext& client;
     const ModeEntry& mode;
     std::function<double()> gameSeconds;
+    Screen screen;
     ClientRecord record;
+    bool hasCharacter = false;
+    int lastCharacterState = 0;
+    double roundOverAt = -1;
+    bool backHome = false;
+    int hook = 0;
 };
 
 }  // namespace vorrel::bots

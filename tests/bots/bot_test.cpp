@@ -89,7 +89,7 @@ TEST(ControlsTest, TapPressesOnlyAButtonAPersonCouldPress) {
     button->interactable = true;
     button->gameObject().SetActive(false);
     EXPECT_FALSE(hands.Tap(button));
-    EXPECT_FALSE(hands.Tap(nullptr));
+    EXPECT_FALSE(hands.Tap(static_cast<Button*>(nullptr)));
     EXPECT_EQ(clicks, 1);
 }
 

@@ -38,7 +38,7 @@ TEST(MatchTest, GathersEveryoneInOneRoomAndRecordsWhatEachSaw) {
         }
         EXPECT_EQ(actors, (std::set<int>{1, 2, 3, 4}));
         EXPECT_EQ(nicknames.size(), 4u);
-        EXPECT_LT(record.gameSeconds, 10.0);
+        EXPECT_LT(record.gameSeconds, 20.0);
     }
 }
 

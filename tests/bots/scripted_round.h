@@ -35,6 +35,7 @@ inline const ModeEntry& HalfSecondMode() {
         m.gameMode = 99;
         m.scene = "HalfSecondScene";
         m.stateKey = "t1";
+        m.onHomeScreen = false;
         m.makeBrain = [] { return std::make_unique<IdleBrain>(); };
         return m;
     }();

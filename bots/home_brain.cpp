@@ -1,0 +1,56 @@
+#include "bots/home_brain.h"
+
+#include "bots/bot.h"
+#include "engine/ui/button.h"
+#include "game/core/game_mode.h"
+#include "game/ui/home/ui_controller.h"
+
+namespace vorrel::bots {
+
+using Kavo::Game::GameMode;
+using Kavo::Game::UIController;
+
+namespace {
+// Seconds between two steps on the home screen, and before the first one.
+constexpr float kPauseMin = 0.3f, kPauseMax = 1.2f;
+
+bool Shown(const Weak<GameObject>& object) { return object && object->ActiveInHierarchy(); }
+
+bool TabMarked(const UIController& ui, size_t tab) { return tab < ui.modechooses.size() && Shown(ui.modechooses[tab]); }
+}  // namespace
+
+void HomeBrain::Think(Bot& bot) {
+    const double now = bot.Now();
+    if (nextActionAt < 0) nextActionAt = now + bot.Dice().Range(kPauseMin, kPauseMax);
+    if (now < nextActionAt) return;
+    if (Act(bot)) nextActionAt = now + bot.Dice().Range(kPauseMin, kPauseMax);
+}
+
+bool HomeBrain::Act(Bot& bot) {
+    ContextScope scope(bot.Client());
+    UIController* ui = UIController::mInstance;
+    if (!ui || pressedPlay) return false;
+    Controls& hands = bot.Hands();
+    if (Shown(ui->gdprNode)) {
+        if (ui->toggleAccept && !ui->toggleAccept->IsOn()) return hands.Tap(ui->toggleAccept.Get());
+        return hands.Tap(ui->buttonAccept.Get());
+    }
+    if (!typedName) {
+        typedName = hands.Enter(ui->nickNameInput.Get(), nickname);
+        return typedName;
+    }
+    const auto mode = static_cast<GameMode>(gameMode);
+    if (mode == GameMode::Knockout) {
+        if (!TabMarked(*ui, 0)) return hands.Tap(ui->mode_1_btn.Get());
+    } else if (mode == GameMode::HideAndSeek) {
+        if (!TabMarked(*ui, 1)) return hands.Tap(ui->mode_2_btn.Get());
+    } else {
+        if (!TabMarked(*ui, 2)) return hands.Tap(ui->mode_3_btn.Get());
+        if (ui->gameModeIndex != gameMode)
+            return hands.Tap(ui->gameModeIndex < gameMode ? ui->modeRight.Get() : ui->modeLeft.Get());
+    }
+    pressedPlay = hands.Tap(ui->playBtn.Get());
+    return pressedPlay;
+}
+
+}  // namespace vorrel::bots

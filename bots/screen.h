@@ -1,0 +1,40 @@
+// What a person sees on the screen of a mode scene: their own character, the HUD window with
+// its panels and buttons, and the camera the view is taken from. Found once per scene and kept
+// by weak reference, so a look costs little every frame.
+#pragma once
+
+#include "bots/record.h"
+#include "engine/core/context.h"
+#include "engine/core/object.h"
+#include "engine/math/vector.h"
+
+namespace vorrel {
+class Button;
+}
+namespace Kavo::Character {
+class Character;
+}
+namespace Kavo::Game {
+class ModeWindow;
+}
+
+namespace vorrel::bots {
+
+class Screen {
+public:
+    explicit Screen(ClientContext& client) : client(client) {}
+
+    /// The player's own character, once the scene has made it.
+    Kavo::Character::Character* OwnCharacter() const;
+    /// The result panel the window shows: none yet, the win picture or the fail picture.
+    Outcome ResultShown();
+
+    /// Stick values that walk the character from `from` towards `to`, as the view's camera
+    /// turns them (a push away from the camera walks into the screen).
+    Vector2 StickTowards(Vector3 from, Vector3 to) const;
+
+private:
+    ClientContext& client;
+};
+
+}  // namespace vorrel::bots
