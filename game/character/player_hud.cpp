@@ -56,33 +56,30 @@ void PlayerHud::OnLateUpdate() {
         return;
     }
     if (!target) return;
+    vorrel::Camera* camera = vorrel::Camera::Main();
     if (isMineHud) {
         if (textName) textName->SetText(targetName);
         if (textMessage) textMessage->SetText(message);
-        FollowTarget();
+        if (camera) FollowTarget(*camera);
         return;
     }
-    const bool inView = TargetInView();
+    const bool inView = camera && TargetInView(*camera);
     if (textName) textName->SetText(inView ? std::string_view(targetName) : std::string_view());
     if (textMessage) textMessage->SetText(inView ? std::string_view(message) : std::string_view());
-    if (inView) FollowTarget();
+    if (inView) FollowTarget(*camera);
 }
 
-void PlayerHud::FollowTarget() {
-    vorrel::Camera* camera = vorrel::Camera::Main();
-    if (!camera) return;
-    Vector3 screen = camera->WorldToScreenPoint(target->Position() + offset);
+void PlayerHud::FollowTarget(const vorrel::Camera& camera) {
+    Vector3 screen = camera.WorldToScreenPoint(target->Position() + offset);
     screen.z = 0;
     transform().SetPosition(Vector3::Lerp(transform().Position(), screen, 0.5f));
 }
 
-bool PlayerHud::TargetInView() const {
-    vorrel::Camera* camera = vorrel::Camera::Main();
-    if (!camera) return false;
+bool PlayerHud::TargetInView(const vorrel::Camera& camera) const {
     const Vector3 position = target->Position();
-    const Vector3 viewport = camera->WorldToViewportPoint(position);
+    const Vector3 viewport = camera.WorldToViewportPoint(position);
     if (viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1) return false;
-    return Vector3::Dot(position - camera->transform().Position(), camera->transform().Forward()) > 0;
+    return Vector3::Dot(position - camera.transform().Position(), camera.transform().Forward()) > 0;
 }
 
 }  // namespace Kavo::Game

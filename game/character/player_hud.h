@@ -13,6 +13,7 @@
 
 namespace vorrel {
 class AudioSource;
+class Camera;
 class GameObject;
 class Text;
 class Transform;
@@ -48,8 +49,9 @@ public:
 private:
     void ClearMessage();
     /// Moves the tag halfway towards the screen point above the target.
-    void FollowTarget();
-    bool TargetInView() const;
+    void FollowTarget(const vorrel::Camera& camera);
+    /// The target is on the screen and in front of the camera.
+    bool TargetInView(const vorrel::Camera& camera) const;
 
     vorrel::Vector3 offset{0, 1.5f, 0};
     std::string message;
