@@ -23,6 +23,8 @@
 #include "game/ui/localization/language_ui_item.h"
 #include "game/ui/localization/text_keys.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
+#include "game/ui/store/skin_ui_item.h"
+#include "game/ui/store/store_ui_layout.h"
 #include "scenes/templates/character_templates.h"
 #include "scenes/templates/knockout_template.h"
 
@@ -189,6 +191,7 @@ void BuildHomeScreen() {
     BuildMatching(*ui, *home, *canvas);
     BuildLanguagePanel(*ui, *home, *canvas);
     BuildPrivacyPanels(*ui, *home, *canvas);
+    Kavo::Game::AddStoreUI(canvas->transform, *home);
 }
 
 void BuildMainScene(vorrel::ClientContext&) {
@@ -214,6 +217,10 @@ void RegisterMainScene() {
         RegisterPicture("UITexture/Knockout_Level_1");
         for (int mode = Keys::FirstNumberedMode; mode <= Keys::LastNumberedMode; ++mode)
             RegisterPicture("UITexture/Level_" + std::to_string(mode));
+        for (int skin = 1; skin <= Kavo::Game::MGUserDataController::MAX_SKIN_COUNT; ++skin)
+            RegisterPicture(Kavo::Game::SkinUIItem::SkinSpritePrefix + std::to_string(skin));
+        RegisterPicture(Kavo::Game::SkinUIItem::SelectedBackground);
+        RegisterPicture(Kavo::Game::SkinUIItem::NormalBackground);
         vorrel::SceneRegistry::Register(kMainScene, BuildMainScene);
     });
 }

@@ -22,6 +22,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 #include "game/ui/ads/ads_controller.h"
+#include "game/ui/home/player_show_ui_controller.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "game/ui/store/save_to_png.h"
 #include "game/ui/store/skin_ui_item.h"
@@ -35,14 +36,15 @@ namespace {
 
 class StoreTest : public ::testing::Test {
 protected:
-    void Open(int coins = 0) {
-        MGUserDataController::AddCoin(coins);
+    void Open() {
+        model = vorrel::CreateObject("PlayerShow")->Add<PlayerShowUIController>();
+        for (int skin = 1; skin <= MGUserDataController::MAX_SKIN_COUNT; ++skin)
+            model->skins.emplace_back(vorrel::CreateObject("Skin_" + std::to_string(skin), &model->transform()));
+        model->SkinInit();
         GameObject* canvas = vorrel::CreateObject("Canvas");
         canvas->Add<vorrel::Canvas>();
         mainNode = vorrel::CreateObject("mainNode", &canvas->transform);
         store = AddStoreUI(canvas->transform, *mainNode);
-        store->showcase.ChooseSkin = [this](int skin) { shown.push_back(skin); };
-        store->showcase.SkinInit = [this] { shown.push_back(MGUserDataController::GetEquipedSkinID()); };
         Run(0.1f);
         ASSERT_TRUE(store->enterStoreBtn->Click());
     }
@@ -59,13 +61,24 @@ protected:
     void Tap(int skin) { ASSERT_TRUE(Tile(skin).chooseBtn->Click()); }
     static bool Shown(const vorrel::Component* widget) { return widget->gameObject().ActiveInHierarchy(); }
     std::string CoinText() const { return store->coinText->text; }
+    /// The skin the home screen's player model wears.
+    int ModelSkin() const {
+        int wearing = 0;
+        for (size_t i = 0; i < model->skins.size(); ++i)
+            if (model->skins[i]->ActiveSelf()) wearing = wearing ? -1 : static_cast<int>(i) + 1;
+        return wearing;
+    }
+    void Close() {
+        vorrel::Destroy(&store->gameObject());
+        vorrel::Destroy(&model->gameObject());
+        Run(0.1f);
+    }
 
     vorrel::ClientContext ctx{"store", 5};
     vorrel::ContextScope scope{ctx};
     GameObject* mainNode = nullptr;
+    PlayerShowUIController* model = nullptr;
     StoreUIController* store = nullptr;
-    /// Skins put on the showcase model, in order.
-    std::vector<int> shown;
 };
 
 TEST_F(StoreTest, EnteringMakesOneTilePerSkinOnceAndSelectsNothing) {
@@ -100,7 +113,7 @@ TEST_F(StoreTest, SelectingASkinPreviewsItAndShowsTheButtonThatApplies) {
     };
     for (Case c : {Case{12, false, true}, Case{3, true, false}, Case{1, false, false}}) {
         Tap(c.skin);
-        EXPECT_EQ(shown.back(), c.skin);
+        EXPECT_EQ(ModelSkin(), c.skin);
         EXPECT_EQ(store->ChooseIndex(), c.skin);
         EXPECT_EQ(Shown(store->equipBtn), c.equip) << c.skin;
         EXPECT_EQ(Shown(store->unlockBtn), c.unlock) << c.skin;
@@ -146,16 +159,16 @@ TEST_F(StoreTest, UnlockingNeedsAHundredCoins) {
         EXPECT_EQ(Tile(12).equipObj->ActiveSelf(), c.unlocks);
         EXPECT_FALSE(Shown(store->equipBtn));
         EXPECT_EQ(Shown(store->unlockBtn), !c.unlocks);
-        vorrel::Destroy(&store->gameObject());
-        Run(0.1f);
+        Close();
     }
 }
 
 TEST_F(StoreTest, LeavingAfterAPreviewShowsTheEquippedSkinAgain) {
     Open();
     Tap(20);
+    ASSERT_EQ(ModelSkin(), 20);
     ASSERT_TRUE(store->backMainBtn->Click());
-    EXPECT_EQ(shown, (std::vector<int>{20, 1}));
+    EXPECT_EQ(ModelSkin(), 1);
     EXPECT_EQ(MGUserDataController::GetEquipedSkinID(), 1);
     EXPECT_TRUE(mainNode->ActiveSelf());
     EXPECT_FALSE(store->storeNode->ActiveSelf());
@@ -211,8 +224,7 @@ TEST_F(StoreTest, TheRightColumnShrinksOnVeryWideAndOnNarrowScreens) {
         EXPECT_FLOAT_EQ(column.OffsetMax().x, shift);
         EXPECT_FLOAT_EQ(column.OffsetMin().y, 0);
         EXPECT_FLOAT_EQ(column.Width(), 1920) << "shifted, not resized";
-        vorrel::Destroy(&store->gameObject());
-        Run(0.1f);
+        Close();
     }
 }
 
@@ -230,7 +242,8 @@ uint32_t BigEndianAt(const std::vector<uint8_t>& bytes, size_t at) {
 class SaveToPngTest : public ::testing::Test {
 protected:
     SaveToPngTest() {
-        folder = std::filesystem::temp_directory_path() / "vorrel-save-to-png";
+        folder = std::filesystem::temp_directory_path() /
+                 ("vorrel-save-to-png-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         vorrel::Device::Current().SetDataPath(folder.string());
         vorrel::Resources::RegisterTemplate("Prefabs/PlayerSkin/Skin_7", [](GameObject& root) {

@@ -6,6 +6,7 @@
 #include "engine/render/display.h"
 #include "game/common/event_center.h"
 #include "game/ui/ads/ads_controller.h"
+#include "game/ui/home/player_show_ui_controller.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "game/ui/store/skin_ui_item.h"
 
@@ -96,13 +97,13 @@ void StoreUIController::EnterStore() {
 }
 
 void StoreUIController::BackMain() {
-    if (showcase.SkinInit) showcase.SkinInit();
+    if (PlayerShowUIController::mInstance) (*PlayerShowUIController::mInstance)->SkinInit();
     Show(mainNode, true);
     Show(storeNode, false);
 }
 
 void StoreUIController::OnChooseSkin(int skin) {
-    if (showcase.ChooseSkin) showcase.ChooseSkin(skin);
+    if (PlayerShowUIController::mInstance) (*PlayerShowUIController::mInstance)->ChooseSkin(skin);
     chooseIndex = skin;
     if (MGUserDataController::SkinUnlock(skin)) {
         Show(unlockBtn, false);

@@ -1,9 +1,7 @@
 // The skin store page of the home scene: browse the skins, preview one on the home screen's
-// showcase model, equip an unlocked skin, unlock a locked one for coins, and earn coins by
+// player model (PlayerShowUIController), equip an unlocked skin, unlock a locked one for coins, and earn coins by
 // watching a rewarded video.
 #pragma once
-
-#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/context_static.h"
@@ -14,14 +12,6 @@
 #include "engine/ui/text.h"
 
 namespace Kavo::Game {
-
-/// How the store drives the showcase model of the home screen; the home screen fills it in.
-struct SkinShowcase {
-    /// Shows a skin on the model.
-    std::function<void(int skin)> ChooseSkin;
-    /// Puts the equipped skin back on the model.
-    std::function<void()> SkinInit;
-};
 
 class StoreUIController : public vorrel::Component {
 public:
@@ -51,7 +41,6 @@ public:
     vorrel::Button* rewardBtn_1 = nullptr;
     vorrel::Text* coinText = nullptr;
     vorrel::RectBox* storeRightNode = nullptr;
-    SkinShowcase showcase;
 
     void OnCreate() override;
     void OnStart() override;

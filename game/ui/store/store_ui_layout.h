@@ -14,7 +14,7 @@ namespace Kavo::Game {
 vorrel::ObjectTemplate SkinItemTemplate();
 
 /// Builds the store page under `canvas` (hidden) and its enter button under `mainNode`, the home
-/// page, and returns the store. The caller fills in `showcase`.
+/// page, and returns the store.
 StoreUIController* AddStoreUI(vorrel::Transform& canvas, vorrel::GameObject& mainNode);
 
 }  // namespace Kavo::Game
