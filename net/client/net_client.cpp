@@ -406,10 +406,11 @@ void NetClient::ReceiveStage() {
         inboxRead += reader.Offset();
         // Parsed messages pile up in the arena's first block; clearing it every few keeps
         // them there without a clear per message.
-        if (++arenaMessages >= kMessagesPerArenaReset) {
+        if (arenaMessages >= kMessagesPerArenaReset) {
             arena->Reset();
             arenaMessages = 0;
         }
+        ++arenaMessages;
         auto* message = google::protobuf::Arena::CreateMessage<wire::ServerMessage>(arena.get());
         if (!message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
             LogError("the relay sent a message that does not parse; dropped");
@@ -422,8 +423,10 @@ void NetClient::ReceiveStage() {
         inbox.clear();
         inboxRead = 0;
     }
-    arena->Reset();
-    arenaMessages = 0;
+    if (arenaMessages > 0) {
+        arena->Reset();
+        arenaMessages = 0;
+    }
 }
 
 void NetClient::Dispatch(wire::ServerMessage& m) {

@@ -255,7 +255,7 @@ void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
     }
     std::string name = m.name();
     if (!name.empty() && pool->Find(name))
-        return Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "A game with the specified id already exist.");
+        return Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "a room of that name exists already");
     while (name.empty() || pool->Find(name)) name = "room-" + std::to_string(++pool->roomsNamed);
     auto room = std::make_unique<Room>();
     room->pool = pool.get();
@@ -275,9 +275,9 @@ void RelayServer::HandleJoin(Peer& peer, const wire::JoinRoom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::OperationNotAllowed, "already in a room");
     auto it = pools.find(peer.appVersion);
     Room* room = it == pools.end() ? nullptr : it->second->Find(m.name());
-    if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "Game does not exist");
-    if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "Game closed");
-    if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "Game full");
+    if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "no room of that name");
+    if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "the room is closed");
+    if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "the room is full");
     JoinPeer(peer, *room, false);
 }
 
@@ -303,7 +303,7 @@ void RelayServer::HandleJoinRandom(Peer& peer, const wire::JoinRandom& m) {
             if (matches) return JoinPeer(peer, *room, false);
         }
     }
-    Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NoRandomMatchFound, "No match found");
+    Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NoRandomMatchFound, "no open room matches");
 }
 
 void RelayServer::HandleLeave(Peer& peer, const wire::LeaveRoom& m) {

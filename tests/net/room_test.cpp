@@ -150,3 +150,20 @@ TEST_F(RoomState, DisconnectReachesCallbacksOnNextFrame) {
 
 }  // namespace
 }  // namespace vorrel::net::testing
+
+namespace vorrel::net::testing {
+namespace {
+
+TEST_F(RoomState, PingMeasuresTheRoundTripOfTheLink) {
+    SimulationSettings settings;
+    settings.link = {40, 0, 0};
+    Start(1, settings);
+    Connect(0, 1);
+    // 80 ms on the wire, plus up to a frame waiting for dispatch at each end.
+    EXPECT_GE(Net(0).GetPing(), 80);
+    EXPECT_LE(Net(0).GetPing(), 80 + 2 * 17);
+    EXPECT_NEAR(Net(0).ServerTime(), Sim().Now(), 0.05);
+}
+
+}  // namespace
+}  // namespace vorrel::net::testing
