@@ -1,0 +1,175 @@
+#include "game/ui/hud/mode_window.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/context.h"
+#include "game/character/joystick_input.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_util.h"
+#include "game/core/knockout_mode_manager.h"
+#include "game/core/mode_round_settings.h"
+#include "game/core/net_property_extensions.h"
+#include "game/core/property_keys.h"
+#include "game/core/round_lifecycle.h"
+#include "game/ui/ads/ads_controller.h"
+#include "game/ui/player_data/mg_user_data_controller.h"
+#include "net/client/net_client.h"
+
+namespace Kavo::Game {
+
+using vorrel::GameObject;
+using vorrel::Text;
+using vorrel::Weak;
+
+namespace {
+
+constexpr const char* kHomeScene = "Main";
+
+/// Formats into a fixed buffer, so the per-frame texts allocate nothing.
+template <class... Args>
+std::string_view Format(char (&buffer)[32], fmt::format_string<Args...> pattern, Args&&... args) {
+    auto result = fmt::format_to_n(buffer, sizeof buffer, pattern, std::forward<Args>(args)...);
+    return {buffer, static_cast<size_t>(result.out - buffer)};
+}
+
+int RoomInt(const char* key) {
+    return Client::Net::Extension::NetPropertyExtensions::GetRoomProperty<int>(vorrel::net::Net().CurrentRoom(), key);
+}
+
+}  // namespace
+
+void SetShown(const Weak<GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+void SetTextIfChanged(const Weak<Text>& text, std::string_view value) {
+    if (text && text->text != value) text->SetText(value);
+}
+
+void ModeWindow::OnCreate() {
+    Publish(true);
+    BindCall("OnJumpUp", [this] { OnJumpUp(); });
+}
+
+void ModeWindow::OnStart() {
+    if (backHomeBtn) backHomeBtn->onClick.Add([this] { SetShown(comfirmBackNode, true); });
+    if (yesBackBtn) yesBackBtn->onClick.Add([this] { OnBackHome(); });
+    if (noBackBtn) noBackBtn->onClick.Add([this] { SetShown(comfirmBackNode, false); });
+    if (resultQuitBtn) resultQuitBtn->onClick.Add([this] { OnBackHome(); });
+    if (disconnectBackBtn)
+        disconnectBackBtn->onClick.Add([this] {
+            SetShown(disconnectNode, false);
+            OnBackHome();
+        });
+}
+
+void ModeWindow::OnDestroy() {
+    Publish(false);
+    // A jump held while the scene changes must not carry over into the next one.
+    JoystickInput::isJump = false;
+}
+
+bool ModeWindow::ReadModeState(RoundState& state) const {
+    const RoundLifecycle* manager = RoundLifecycle::Active;
+    if (!manager || manager->Mode() != traits.mode) return false;
+    state = manager->CurState();
+    return true;
+}
+
+void ModeWindow::OnUpdate() {
+    RoundState state;
+    if (ReadModeState(state)) ShowRoundTexts(state);
+}
+
+void ModeWindow::ShowRoundTexts(RoundState state) {
+    using Keys = Client::Net::Extension::RoomPropertyType;
+    char buffer[32];
+    SetShown(waitRoomTips, state == RoundState::WaitForPersons);
+    switch (state) {
+        case RoundState::WaitForPersons:
+            SetTextIfChanged(countDownTime, "");
+            SetShown(leftTimeNode, false);
+            WriteSurvivors();
+            break;
+        case RoundState::EnterArenaCountdown:
+            SetTextIfChanged(countDownTime, Format(buffer, "{}", RoomInt(Keys::EnterArenaCountdown)));
+            SetShown(leftTimeNode, false);
+            WriteSurvivors();
+            break;
+        case RoundState::RoundStartCountdown:
+            SetTextIfChanged(countDownTime, Format(buffer, "{}", RoomInt(Keys::RoundStartCountdown)));
+            WriteSurvivors();
+            break;
+        case RoundState::RoundRunning: {
+            SetTextIfChanged(countDownTime, "");
+            if (traits.runningTime != RunningTimeView::Nothing) SetShown(leftTimeNode, true);
+            int remaining = RoomInt(Keys::GameRunningTime);
+            // At 0 the last text stays.
+            if (traits.runningTime == RunningTimeView::PanelAndText && remaining > 0)
+                SetTextIfChanged(leftTime, Format(buffer, "{:02}:{:02}", remaining / 60, remaining % 60));
+            if (traits.survivorsWhileRunning) WriteSurvivors();
+            break;
+        }
+        case RoundState::RoundOver:
+            SetTextIfChanged(countDownTime, "");
+            SetShown(leftTimeNode, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void ModeWindow::WriteSurvivors() {
+    char buffer[32];
+    const int players = GameManager::Instance ? GameManager::Instance->GetPlayersCount() : 0;
+    SetTextIfChanged(survivorNum,
+                     Format(buffer, "{}/{}", players, int{GameUtil::MaxPlayersPerRoom()}));
+}
+
+bool ModeWindow::PassResultToTournament(bool isWin) {
+    KnockoutModeManager* tournament = KnockoutModeManager::Instance;
+    if (!tournament || tournament->IsLastRound()) return false;
+    if (!isKnockoutResultShowed) {
+        if (isWin)
+            tournament->EnterNextRound();
+        else
+            tournament->ExitRound();
+        isKnockoutResultShowed = true;
+    }
+    // A winner goes on to the next round without a panel; a loser sees the result.
+    return isWin;
+}
+
+void ModeWindow::ShowResult(bool isWin) {
+    if (PassResultToTournament(isWin)) return;
+    SetShown(resultNode, true);
+    SetShown(winNode, isWin);
+    SetShown(failNode, !isWin);
+    MGUserDataController::AddGameFinishCount();
+}
+
+void ModeWindow::OnDisconnected(vorrel::net::DisconnectCause) {
+    const ModeRoundSettings* settings = FindModeRoundSettings(traits.mode);
+    if (settings && settings->showsDisconnectPanel) OnShowUIDisconnect();
+}
+
+void ModeWindow::OnShowUIDisconnect() {
+    if (!isKnockoutResultShowed) SetShown(disconnectNode, true);
+}
+
+void ModeWindow::OnBackHome() {
+    if (GameManager::Instance) GameManager::Instance->UnInitinalize(traits.mode);
+    SetShown(resultNode, false);
+    if (AdsController::mInstance) AdsController::mInstance->ShowInterstitial(BackHomeInterstitialRate);
+    SetShown(gameNode, false);
+    Context().scenes.Load(kHomeScene);
+}
+
+void ModeWindow::OnJumpPressed() {
+    JoystickInput::isJump = true;
+    CallLater("OnJumpUp", JumpPulseSeconds);
+}
+
+void ModeWindow::OnJumpUp() { JoystickInput::isJump = false; }
+
+}  // namespace Kavo::Game
