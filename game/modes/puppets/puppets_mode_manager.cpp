@@ -1,0 +1,164 @@
+#include "game/modes/puppets/puppets_mode_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/time/clock.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/character/character.h"
+#include "game/character/joystick_input.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_util.h"
+#include "game/core/network_modes.h"
+#include "game/modes/puppets/ghost_doll.h"
+#include "game/ui/hud/mode_windows.h"
+#include "net/client/net_client.h"
+
+namespace Kavo::Game {
+
+namespace {
+
+/// Seconds the waiting room's doors take to open.
+constexpr float kDoorOpenSeconds = 1.0f;
+const vorrel::Vector3 kLeftDoorOpen{0, -90, 0};
+const vorrel::Vector3 kRightDoorOpen{0, 90, 0};
+
+Character* LocalCharacter() { return GameManager::Instance ? GameManager::Instance->localCharacter : nullptr; }
+
+}  // namespace
+
+vorrel::ContextStatic<PuppetsModeManager*> PuppetsModeManager::Instance;
+
+PuppetsModeManager::PuppetsModeManager() : RoundLifecycle(GameMode::Puppets) {}
+
+void PuppetsModeManager::OnCreate() {
+    RoundLifecycle::OnCreate();
+    Instance = this;
+}
+
+void PuppetsModeManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    RoundLifecycle::OnDestroy();
+}
+
+void PuppetsModeManager::OnUpdate() {
+    CheckGameStart();
+    UpdateJudgeState();
+    UpdateGameState();
+}
+
+void PuppetsModeManager::UpdateGameState() {
+    RoundLifecycle::UpdateGameState();
+    CheckLocalCharacterIsDead();
+}
+
+void PuppetsModeManager::UpdateJudgeState() {
+    const bool running = PuppetsMode::ModeState() == RoundState::RoundRunning;
+    if (running && judgeState == JudgeState::None) {
+        // The first phase starts silently, with the doll's back to the players.
+        judgeState = JudgeState::Idle;
+        curJudgeStateTime = GameUtil::IdleTime;
+        if (vorrel::net::Net().IsMasterClient()) PuppetsMode::SetGameRunningTime(GameUtil::GameRunningTimePuppetMode);
+    }
+    remainGameTime = PuppetsMode::GameRunningTime();
+    if (!running) return;
+    switch (judgeState) {
+        case JudgeState::Idle: UpdateIdle(); break;
+        case JudgeState::Shout: UpdateShout(); break;
+        case JudgeState::TurnAroundToCharacter: UpdateTurnAroundToCharacter(); break;
+        case JudgeState::Monitor: UpdateMonitor(); break;
+        case JudgeState::TurnAroundToWall: UpdateTurnAroundToWall(); break;
+        case JudgeState::None: break;
+    }
+}
+
+void PuppetsModeManager::UpdateIdle() {
+    // With no play time left no call starts: the doll stays silent.
+    const int step = ShoutSpeedStep(remainGameTime);
+    if (step >= 0) UpdateRoomPropertyType(JudgeState::Shout, ShoutLength(step));
+}
+
+void PuppetsModeManager::UpdateShout() {
+    UpdateRoomPropertyType(JudgeState::TurnAroundToCharacter, GameUtil::TurnAroundToCharacterTime);
+}
+
+void PuppetsModeManager::UpdateTurnAroundToCharacter() {
+    UpdateRoomPropertyType(JudgeState::Monitor, GameUtil::MonitorTime);
+}
+
+void PuppetsModeManager::UpdateMonitor() { UpdateRoomPropertyType(JudgeState::TurnAroundToWall, GameUtil::TurnAroundToWall); }
+
+void PuppetsModeManager::UpdateTurnAroundToWall() { UpdateRoomPropertyType(JudgeState::Idle, GameUtil::IdleTime); }
+
+void PuppetsModeManager::UpdateRoomPropertyType(JudgeState nextJudgeState, float nextStateTime) {
+    countdownTimer += vorrel::DeltaTime();
+    // One step per frame at most, so long frames stretch the phases; the remainder carries over.
+    if (countdownTimer >= PhaseTick) {
+        curJudgeStateTime = std::max(0.0f, curJudgeStateTime - PhaseTick);
+        countdownTimer -= PhaseTick;
+    }
+    if (curJudgeStateTime <= 0) {
+        SetCurJudgeState(nextJudgeState);
+        curJudgeStateTime = nextStateTime;
+        countdownTimer = 0;
+    }
+}
+
+void PuppetsModeManager::SetCurJudgeState(JudgeState value) {
+    if (value == judgeState) return;
+    judgeState = value;
+    PlayAudio(value);
+    const bool turning = value == JudgeState::TurnAroundToCharacter || value == JudgeState::TurnAroundToWall;
+    if (turning && GhostDoll::Instance) GhostDoll::Instance->Turn180(TurningTime);
+}
+
+void PuppetsModeManager::PlayAudio(JudgeState state) {
+    vorrel::LogError("-----------------------");
+    vorrel::LogError("PlayAudio ---------------" + std::string(JudgeStateName(state)));
+    if (state != JudgeState::Shout) return;
+    const int step = ShoutSpeedStep(remainGameTime);
+    if (step >= 0 && GameManager::Instance)
+        GameManager::Instance->PlayAudioFun(audioSource.Get(), audioClipShout, ShoutPitch(step));
+}
+
+void PuppetsModeManager::CheckLocalCharacterIsDead() {
+    Character* local = LocalCharacter();
+    if (!local || local->isPass || judgeState != JudgeState::Monitor) return;
+    const CharacterState state = local->characterState();
+    // Already eliminated: the state shows it from the character's next frame on.
+    if (state == CharacterState::Idle || state == CharacterState::Dead || local->inputProcessor->IsDead()) return;
+    local->inputProcessor->SetIsDead(true);
+    ChangeActiveState(false);
+    if (PuppetsModeWindow::mInstance) PuppetsModeWindow::mInstance->ShowResult(false);
+}
+
+void PuppetsModeManager::EnterToArena() {
+    RoundLifecycle::EnterToArena();
+    if (!LocalCharacter()) return;
+    if (LeftDoor) vorrel::RotateTo(LeftDoor->transform, kLeftDoorOpen, kDoorOpenSeconds);
+    if (RightDoor) vorrel::RotateTo(RightDoor->transform, kRightDoorOpen, kDoorOpenSeconds);
+}
+
+void PuppetsModeManager::GameOver() {
+    Character* local = LocalCharacter();
+    if (!local) return;
+    const bool isWin = local->isPass;
+    if (!isWin) local->inputProcessor->SetIsDead(true);
+    ChangeActiveState(false);
+    if (PuppetsModeWindow::mInstance) PuppetsModeWindow::mInstance->ShowResult(isWin);
+}
+
+vorrel::Component* PuppetsModeManager::JoystickInputComponent() {
+    Character* local = LocalCharacter();
+    return local ? local->Get<JoystickInput>() : nullptr;
+}
+
+bool PuppetsModeManager::RoundEndsEarly() {
+    const auto& characters = *Character::Characters;
+    return std::all_of(characters.begin(), characters.end(), [](const Character* c) {
+        return c->characterState() == CharacterState::Dead || c->isPass;
+    });
+}
+
+}  // namespace Kavo::Game
