@@ -52,7 +52,11 @@ int NetView::ControllerActorNr() const {
 
 bool NetView::IsMine() const {
     NetClient* net = Client();
-    return net && net->InRoom() && ControllerActorNr() == net->LocalPlayer().ActorNumber();
+    if (!net || !net->InRoom()) return false;
+    const int me = net->LocalPlayer().ActorNumber();
+    if (ownerActor == me) return true;
+    // Only the master controls what it does not own.
+    return net->CurrentRoom()->MasterClientId() == me && ControllerActorNr() == me;
 }
 
 void NetView::Observe(Component* component) {
