@@ -1,6 +1,7 @@
 #include "scenes/puppets/puppets_scene.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -169,9 +170,12 @@ void BuildPuppetsScene(vorrel::ClientContext&) {
 }
 
 void RegisterPuppetsScene() {
-    RegisterCharacterTemplates();
-    RegisterClips();
-    vorrel::SceneRegistry::Register(kPuppetsScene, BuildPuppetsScene);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterCharacterTemplates();
+        RegisterClips();
+        vorrel::SceneRegistry::Register(kPuppetsScene, BuildPuppetsScene);
+    });
 }
 
 }  // namespace Kavo::Scenes

@@ -120,6 +120,27 @@ TEST_F(PuppetsRound, APassedPlayerMayMoveWhileTheDollWatches) {
     EXPECT_TRUE(AliveEverywhere(0));
 }
 
+TEST_F(PuppetsRound, AGoodRunnerCrossesTheFieldInFourToSixCycles) {
+    Start(2);
+    ASSERT_TRUE(RunUntilState(RoundState::RoundRunning));
+    // Runs while the doll sings and stops the moment it turns.
+    int calls = 0;
+    JudgeState last = PhaseOf(0);
+    const bool passed = RunUntil(
+        [&] {
+            const JudgeState phase = PhaseOf(0);
+            if (phase == JudgeState::Shout && last != JudgeState::Shout) ++calls;
+            last = phase;
+            Stick(0, phase == JudgeState::Idle || phase == JudgeState::Shout ? 1.0f : 0.0f);
+            return Local(0)->isPass;
+        },
+        90);
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(AliveEverywhere(0));
+    EXPECT_GE(calls, 4);
+    EXPECT_LE(calls, 6);
+}
+
 TEST_F(PuppetsRound, TheCallSpeedsUpAsThePlayTimeRunsDown) {
     Start(2);
     ASSERT_TRUE(RunUntilState(RoundState::RoundRunning));
