@@ -101,11 +101,15 @@ TEST_F(PuppetsRound, JumpingWhileTheDollWatchesEliminatesOnEveryClient) {
     EXPECT_FALSE(Shown(Window(1)->winNode));
     EXPECT_TRUE(AliveEverywhere(0));
     EXPECT_TRUE(AliveEverywhere(2));
-    // Eliminated, the player no longer runs.
+    // Eliminated, the player no longer runs, and carried over the line it has not finished.
     const float z = Local(1)->transform().Position().z;
     Stick(1, 1);
     RunFor(0.5);
     EXPECT_NEAR(Local(1)->transform().Position().z, z, 0.05f);
+    Place(1, {0, 0.2f, PuppetsCourse::FinishLineZ});
+    RunFor(0.5);
+    EXPECT_FALSE(CopyOf(0, 1)->isPass);
+    EXPECT_FALSE(Local(1)->isPass);
 }
 
 TEST_F(PuppetsRound, APassedPlayerMayMoveWhileTheDollWatches) {
