@@ -15,7 +15,10 @@ std::vector<uint8_t> Encode(const google::protobuf::MessageLite& message) {
 template <class Message>
 std::optional<Message> Decode(const std::vector<uint8_t>& bytes) {
     Message message;
-    if (!message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) return std::nullopt;
+    // Checked here rather than by ParseFromArray, which reports missing fields on stderr: bytes
+    // from the network are refused quietly and the caller logs the refusal.
+    if (!message.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size())) || !message.IsInitialized())
+        return std::nullopt;
     return message;
 }
 

@@ -14,6 +14,7 @@
 #include "game/modes/puppets/finish_line.h"
 #include "game/modes/puppets/ghost_doll.h"
 #include "game/modes/puppets/puppets_mode_manager.h"
+#include "game/network/chat_ui_layout.h"
 #include "game/ui/hud/mode_window_layout.h"
 #include "game/ui/hud/mode_windows.h"
 #include "scenes/templates/character_templates.h"
@@ -140,6 +141,7 @@ void BuildHud() {
     GameObject* catchButton = &Kavo::Game::AddButton(window->gameNode->transform, "CatchBtn", "Catch", {760, -160})->gameObject();
     catchButton->SetActive(false);
     window->CatchBtn = catchButton;
+    Kavo::Game::AddChatUI(hud->transform);
 }
 
 void RegisterClips() {
