@@ -23,6 +23,11 @@ sanitize: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# A whole Puppets match of 24 bots on the embedded relay, with progress and results.
+PLAY_ARGS ?= --mode puppets --players 24 --seed 1
+play: build
+	@$(BUILD)/app/vorrel play $(PLAY_ARGS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 

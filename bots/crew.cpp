@@ -17,7 +17,7 @@ using Kavo::Game::RoundState;
 namespace {
 
 // Seconds the first client may take to be in a room, and then the others.
-constexpr double kFirstInLimit = 15;
+constexpr double kFirstInLimit = 30;
 constexpr double kOthersInLimit = 30;
 
 int IntProperty(const net::Room& room, std::string_view key, int missing) {
@@ -67,10 +67,7 @@ bool Crew::Gather(std::string& failure) {
         return false;
     }
     seats.front()->Enter();
-    auto firstSettled = [&] {
-        return seats.front()->InRoom() || seats.front()->Net().State() == net::ClientState::Disconnected;
-    };
-    if (!StepUntil(firstSettled, clock() + kFirstInLimit) || !seats.front()->InRoom()) {
+    if (!StepUntil([&] { return seats.front()->InRoom(); }, clock() + kFirstInLimit)) {
         failure = seats.front()->Net().IsConnectedAndReady() ? "the first client got into no room"
                                                               : "the first client could not connect to the relay";
         return false;
@@ -106,25 +103,27 @@ MatchProgress Crew::Progress() const {
     MatchProgress p;
     p.gameSeconds = clock();
     p.players = Size();
+    const net::Room* room = nullptr;
     for (const auto& seat : seats) {
         net::NetClient& net = seat->Net();
         if (!net.InRoom()) continue;
         ++p.inRoom;
         p.alive += seat->Watcher().Alive();
         p.passed += seat->Watcher().Passed();
-        if (!net.IsMasterClient()) continue;
-        const net::Room& room = *net.CurrentRoom();
-        p.state = IntProperty(room, mode.stateKey, 0);
-        switch (static_cast<RoundState>(p.state)) {
-            case RoundState::EnterArenaCountdown:
-                p.countdown = IntProperty(room, RoomPropertyType::EnterArenaCountdown, -1);
-                break;
-            case RoundState::RoundStartCountdown:
-                p.countdown = IntProperty(room, RoomPropertyType::RoundStartCountdown, -1);
-                break;
-            case RoundState::RoundRunning: p.countdown = IntProperty(room, RoomPropertyType::GameRunningTime, -1); break;
-            default: break;
-        }
+        // Every client in the room holds the same properties; the master's copy is the first.
+        if (!room || net.IsMasterClient()) room = net.CurrentRoom();
+    }
+    if (!room) return p;
+    p.state = IntProperty(*room, mode.stateKey, 0);
+    switch (static_cast<RoundState>(p.state)) {
+        case RoundState::EnterArenaCountdown:
+            p.countdown = IntProperty(*room, RoomPropertyType::EnterArenaCountdown, -1);
+            break;
+        case RoundState::RoundStartCountdown:
+            p.countdown = IntProperty(*room, RoomPropertyType::RoundStartCountdown, -1);
+            break;
+        case RoundState::RoundRunning: p.countdown = IntProperty(*room, RoomPropertyType::GameRunningTime, -1); break;
+        default: break;
     }
     return p;
 }

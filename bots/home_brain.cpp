@@ -1,6 +1,7 @@
 #include "bots/home_brain.h"
 
 #include "bots/bot.h"
+#include "bots/screen.h"
 #include "engine/ui/button.h"
 #include "game/core/game_mode.h"
 #include "game/ui/home/ui_controller.h"
@@ -14,9 +15,7 @@ namespace {
 // Seconds between two steps on the home screen, and before the first one.
 constexpr float kPauseMin = 0.3f, kPauseMax = 1.2f;
 
-bool Shown(const Weak<GameObject>& object) { return object && object->ActiveInHierarchy(); }
-
-bool TabMarked(const UIController& ui, size_t tab) { return tab < ui.modechooses.size() && Shown(ui.modechooses[tab]); }
+bool TabMarked(const UIController& ui, size_t tab) { return tab < ui.modechooses.size() && IsShown(ui.modechooses[tab]); }
 }  // namespace
 
 void HomeBrain::Think(Bot& bot) {
@@ -31,7 +30,7 @@ bool HomeBrain::Act(Bot& bot) {
     UIController* ui = UIController::mInstance;
     if (!ui || pressedPlay) return false;
     Controls& hands = bot.Hands();
-    if (Shown(ui->gdprNode)) {
+    if (IsShown(ui->gdprNode)) {
         if (ui->toggleAccept && !ui->toggleAccept->IsOn()) return hands.Tap(ui->toggleAccept.Get());
         return hands.Tap(ui->buttonAccept.Get());
     }

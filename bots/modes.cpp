@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bots/puppets_brain.h"
+
 namespace vorrel::bots {
 
 void ModeTable::Add(ModeEntry entry) {
@@ -34,7 +36,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes;
+    static const ModeTable modes({PuppetsMode()});
     return modes;
 }
 

@@ -3,12 +3,24 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "game/character/character.h"
 #include "game/core/game_manager.h"
+#include "game/ui/hud/mode_window.h"
+#include "game/ui/hud/mode_window_layout.h"
 
 namespace vorrel::bots {
 
 using Kavo::Game::GameManager;
+using Kavo::Game::ModeWindow;
+
+namespace {
+// Seconds between searches for a window that is not there (home screen, loading).
+constexpr double kWindowSearchInterval = 0.5;
+
+}  // namespace
+
+bool IsShown(const Weak<GameObject>& object) { return object && object->ActiveInHierarchy(); }
 
 Kavo::Character::Character* Screen::OwnCharacter() const {
     ContextScope scope(client);
@@ -16,7 +28,41 @@ Kavo::Character::Character* Screen::OwnCharacter() const {
     return manager ? manager->localCharacter : nullptr;
 }
 
-Outcome Screen::ResultShown() { return Outcome::None; }
+ModeWindow* Screen::Window() {
+    if (ModeWindow* found = window.Get()) return found;
+    if (client.clock.time < nextWindowSearch) return nullptr;
+    nextWindowSearch = client.clock.time + kWindowSearchInterval;
+    window = client.world.FindOfType<ModeWindow>(true);
+    jumpButton = nullptr;
+    return window.Get();
+}
+
+Button* Screen::JumpButton() {
+    if (Button* found = jumpButton.Get()) return found;
+    ModeWindow* w = Window();
+    if (!w || !w->gameNode) return nullptr;
+    if (Transform* button = w->gameNode->transform.Find(Kavo::Game::kJumpButtonName))
+        jumpButton = button->Owner().Get<Button>();
+    return jumpButton.Get();
+}
+
+Button* Screen::ResultQuitButton() {
+    ModeWindow* w = Window();
+    return w ? w->resultQuitBtn.Get() : nullptr;
+}
+
+Outcome Screen::ResultShown() {
+    ModeWindow* w = Window();
+    if (!w || !IsShown(w->resultNode)) return Outcome::None;
+    if (IsShown(w->winNode)) return Outcome::Win;
+    if (IsShown(w->failNode)) return Outcome::Loss;
+    return Outcome::None;
+}
+
+bool Screen::ClockShown() {
+    ModeWindow* w = Window();
+    return w && IsShown(w->leftTimeNode);
+}
 
 Vector2 Screen::StickTowards(Vector3 from, Vector3 to) const {
     Vector3 direction{to.x - from.x, 0, to.z - from.z};

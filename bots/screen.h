@@ -5,6 +5,7 @@
 
 #include "bots/record.h"
 #include "engine/core/context.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/math/vector.h"
 
@@ -20,14 +21,24 @@ class ModeWindow;
 
 namespace vorrel::bots {
 
+/// Whether an object that may be absent is on the screen.
+bool IsShown(const Weak<GameObject>& object);
+
 class Screen {
 public:
     explicit Screen(ClientContext& client) : client(client) {}
 
     /// The player's own character, once the scene has made it.
     Kavo::Character::Character* OwnCharacter() const;
+    /// The mode's HUD window, or null outside a mode scene.
+    Kavo::Game::ModeWindow* Window();
+
+    Button* JumpButton();
+    Button* ResultQuitButton();
     /// The result panel the window shows: none yet, the win picture or the fail picture.
     Outcome ResultShown();
+    /// The window shows the remaining time (while the round runs).
+    bool ClockShown();
 
     /// Stick values that walk the character from `from` towards `to`, as the view's camera
     /// turns them (a push away from the camera walks into the screen).
@@ -35,6 +46,9 @@ public:
 
 private:
     ClientContext& client;
+    Weak<Kavo::Game::ModeWindow> window;
+    Weak<Button> jumpButton;
+    double nextWindowSearch = 0;
 };
 
 }  // namespace vorrel::bots

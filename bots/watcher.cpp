@@ -31,9 +31,9 @@ ClientRecord ClientWatcher::Record() const {
 }
 
 bool ClientWatcher::Done() const {
+    if (backHome) return true;
     if (!SawRoundOver()) return false;
-    if (gameSeconds() >= roundOverAt + kResultGrace) return true;
-    return record.result != Outcome::None && (!mode.onHomeScreen || backHome);
+    return gameSeconds() >= roundOverAt + kResultGrace || (record.result != Outcome::None && !mode.onHomeScreen);
 }
 
 void ClientWatcher::OnJoinedRoom() {
@@ -55,7 +55,9 @@ void ClientWatcher::Saw(const net::PropertyValue* state) {
 }
 
 void ClientWatcher::AfterFrame() {
-    if (SawRoundOver() && client.scenes.ActiveScene() == Kavo::Scenes::kMainScene) backHome = true;
+    const std::string& scene = client.scenes.ActiveScene();
+    if (scene == mode.scene) playedMode = true;
+    if (playedMode && scene == Kavo::Scenes::kMainScene) backHome = true;
     if (const Outcome shown = screen.ResultShown(); shown != Outcome::None) record.result = shown;
     const Kavo::Character::Character* own = screen.OwnCharacter();
     if (!own) return;

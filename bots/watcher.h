@@ -26,8 +26,8 @@ public:
     /// The last round state the client was told; 0 before any.
     int State() const { return record.states.empty() ? 0 : record.states.back(); }
     bool SawRoundOver() const { return roundOverAt >= 0; }
-    /// The round is over for this client: it has shown its result and gone home (for a mode on
-    /// the home screen), or had time to.
+    /// The match is over for this client: it went home from the mode's scene, or it saw the
+    /// round end and then showed its result (for a mode off the home screen) or had time to.
     bool Done() const;
     bool Alive() const { return hasCharacter && !record.dead; }
     bool Passed() const { return record.passed; }
@@ -46,6 +46,7 @@ private:
     bool hasCharacter = false;
     int lastCharacterState = 0;
     double roundOverAt = -1;
+    bool playedMode = false;
     bool backHome = false;
     int hook = 0;
 };
