@@ -82,7 +82,10 @@ protected:
 };
 
 TEST_F(StoreTest, EnteringMakesOneTilePerSkinOnceAndSelectsNothing) {
+    vorrel::Resources::Register("UITexture/5", std::make_shared<vorrel::Sprite>(vorrel::Sprite{"skin five", {160, 180}}));
     Open();
+    ASSERT_TRUE(Tile(5).skinImage->sprite);
+    EXPECT_EQ(Tile(5).skinImage->sprite->name, "skin five");
     EXPECT_FALSE(mainNode->ActiveSelf());
     EXPECT_TRUE(store->storeNode->ActiveSelf());
     EXPECT_FALSE(Shown(store->equipBtn));

@@ -1,6 +1,6 @@
 // The skin store page of the home scene: browse the skins, preview one on the home screen's
-// player model (PlayerShowUIController), equip an unlocked skin, unlock a locked one for coins, and earn coins by
-// watching a rewarded video.
+// player model (PlayerShowUIController), equip an unlocked skin, unlock a locked one for coins,
+// and earn coins by watching a rewarded video.
 #pragma once
 
 #include "engine/core/component.h"

@@ -62,8 +62,9 @@ void BuildSkinItem(GameObject& root) {
     item->chooseBtn = root.Add<vorrel::Button>();
     item->skinImage = Mark(root.transform, "skinImage", {0, 10}, {160, 180})->Get<vorrel::Image>();
     item->chooseObj = Mark(root.transform, "chooseObj", {}, {180, 220});
-    item->unlockObj = Mark(root.transform, "unlockObj", {-60, -90}, {40, 40});
-    item->equipObj = Mark(root.transform, "equipObj", {60, -90}, {40, 40});
+    item->unlockObj = Mark(root.transform, "unlockObj", {70, 90}, {40, 40});
+    item->equipObj = Mark(root.transform, "equipObj", {0, -90}, {160, 40});
+    Label(*item->equipObj, TextKeys::StoreEquipped, 22);
     item->chooseObj->SetActive(false);
 }
 
