@@ -44,6 +44,13 @@ public:
     static void RemoveListener(EGameEvent eventType, const Callback<Args...>& handler) {
         Remove(eventType, handler);
     }
+    /// RemoveListener for a component going away: the table may have been cleaned up since it
+    /// subscribed, and then there is nothing left to remove.
+    template <class... Args>
+        requires(sizeof...(Args) <= 6)
+    static void RemoveListenerIfListed(EGameEvent eventType, const Callback<Args...>& handler) {
+        if (mEventTable->contains(eventType)) Remove(eventType, handler);
+    }
     /// Calls the listeners of the id with the arguments; silent when the id has none.
     template <class... Args>
         requires(sizeof...(Args) <= 6)

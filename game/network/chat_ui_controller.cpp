@@ -31,10 +31,8 @@ void ChatUIController::OnCreate() {
 
 void ChatUIController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    // The table may have been cleaned up meanwhile; then there is nothing to remove.
-    if (EventCenter::mEventTable->contains(kReceiveNewChatMsg))
-        EventCenter::RemoveListener(kReceiveNewChatMsg,
-                                    Callback<ChatMessageArgs>(this, &ChatUIController::ReceiveNewChatMsg));
+    EventCenter::RemoveListenerIfListed(kReceiveNewChatMsg,
+                                        Callback<ChatMessageArgs>(this, &ChatUIController::ReceiveNewChatMsg));
     if (vorrel::InputField* input = boundInput.Get()) input->onEndEdit.Remove(endEditListener);
 }
 

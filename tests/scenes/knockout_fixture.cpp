@@ -33,6 +33,7 @@ void TournamentScenario::Start(int count) {
 }
 
 void TournamentScenario::TearDown() {
+    if (!sim) return;  // the test skipped itself before starting a match
     std::vector<std::string> folders;
     for (int i = 0; i < sim->ClientCount(); ++i) folders.push_back(sim->Client(i).Service<vorrel::Device>().DataPath());
     sim.reset();

@@ -22,9 +22,7 @@ void LanguageUIItem::OnCreate() {
 }
 
 void LanguageUIItem::OnDestroy() {
-    // The table may have been cleaned up meanwhile; then there is nothing to remove.
-    if (EventCenter::mEventTable->contains(kChangeLanguage))
-        EventCenter::RemoveListener(kChangeLanguage, Callback<>(this, &LanguageUIItem::RefreshMark));
+    EventCenter::RemoveListenerIfListed(kChangeLanguage, Callback<>(this, &LanguageUIItem::RefreshMark));
     if (vorrel::Button* button = chooseBtn.Get()) button->onClick.Remove(clickListener);
 }
 

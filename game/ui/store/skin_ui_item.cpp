@@ -31,11 +31,8 @@ void SkinUIItem::OnCreate() {
 }
 
 void SkinUIItem::OnDestroy() {
-    // The table may have been cleaned up meanwhile; then there is nothing to remove.
-    if (EventCenter::mEventTable->contains(kChooseSkin))
-        EventCenter::RemoveListener(kChooseSkin, Callback<int>(this, &SkinUIItem::OnSkinChosen));
-    if (EventCenter::mEventTable->contains(kUpdateSkins))
-        EventCenter::RemoveListener(kUpdateSkins, Callback<>(this, &SkinUIItem::UpdateItemInfo));
+    EventCenter::RemoveListenerIfListed(kChooseSkin, Callback<int>(this, &SkinUIItem::OnSkinChosen));
+    EventCenter::RemoveListenerIfListed(kUpdateSkins, Callback<>(this, &SkinUIItem::UpdateItemInfo));
     if (vorrel::Button* button = boundButton.Get()) button->onClick.Remove(clickListener);
 }
 

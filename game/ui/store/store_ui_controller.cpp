@@ -51,11 +51,8 @@ void StoreUIController::OnStart() { RefreshCoinText(); }
 
 void StoreUIController::OnDestroy() {
     if (mInstance == this) mInstance = nullptr;
-    // The table may have been cleaned up meanwhile; then there is nothing to remove.
-    if (EventCenter::mEventTable->contains(kChooseSkin))
-        EventCenter::RemoveListener(kChooseSkin, Callback<int>(this, &StoreUIController::OnChooseSkin));
-    if (EventCenter::mEventTable->contains(kRewardVideoSuccess))
-        EventCenter::RemoveListener(kRewardVideoSuccess, Callback<>(this, &StoreUIController::OnRewardVideoSuccess));
+    EventCenter::RemoveListenerIfListed(kChooseSkin, Callback<int>(this, &StoreUIController::OnChooseSkin));
+    EventCenter::RemoveListenerIfListed(kRewardVideoSuccess, Callback<>(this, &StoreUIController::OnRewardVideoSuccess));
 }
 
 void StoreUIController::Bind(vorrel::Button* button, void (StoreUIController::*action)()) {
