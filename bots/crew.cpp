@@ -28,12 +28,12 @@ int IntProperty(const net::Room& room, std::string_view key, int missing) {
 }  // namespace
 
 Crew::Crew(const std::vector<ClientContext*>& clients, const ModeEntry& m, uint64_t seed,
-           std::function<double()> gameSeconds)
+           std::function<double()> gameSeconds, std::optional<float> skillLevel)
     : mode(m), clock(std::move(gameSeconds)) {
     Random names(seed);
     const std::vector<std::string> nicknames = MakeNicknames(names, static_cast<int>(clients.size()));
     for (size_t i = 0; i < clients.size(); ++i)
-        seats.push_back(std::make_unique<BotSeat>(*clients[i], mode, nicknames[i], clock));
+        seats.push_back(std::make_unique<BotSeat>(*clients[i], mode, nicknames[i], clock, skillLevel));
 }
 
 Crew::~Crew() = default;

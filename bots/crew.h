@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct MatchProgress {
 
 class Crew {
 public:
-    /// `gameSeconds` is the match's clock; `seed` gives the nicknames.
+    /// `gameSeconds` is the match's clock; `seed` gives the nicknames. Every bot draws its skill
+    /// unless `skillLevel` gives them all one.
     Crew(const std::vector<ClientContext*>& clients, const ModeEntry& mode, uint64_t seed,
-         std::function<double()> gameSeconds);
+         std::function<double()> gameSeconds, std::optional<float> skillLevel = std::nullopt);
     ~Crew();
 
     /// Plays the match to the end of the round, or until `timeLimit` on the match clock;

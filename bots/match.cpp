@@ -15,7 +15,8 @@ Match::Match(MatchSettings s) : settings(std::move(s)) {
     simulation = std::make_unique<net::Simulation>(sim);
     std::vector<ClientContext*> clients;
     for (int i = 0; i < settings.players; ++i) clients.push_back(&simulation->Client(i));
-    crew = std::make_unique<Crew>(clients, *settings.mode, settings.seed, [this] { return simulation->Now(); });
+    crew = std::make_unique<Crew>(clients, *settings.mode, settings.seed, [this] { return simulation->Now(); },
+                                  settings.skillLevel);
 }
 
 Match::~Match() {

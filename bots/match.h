@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct MatchSettings {
     double framesPerSecond = 60;
     /// Game seconds after which a match that has not ended is given up.
     double timeLimit = 600;
+    /// One skill level (0 to 1) for every bot; unset, each bot draws its own.
+    std::optional<float> skillLevel;
 };
 
 class Match {

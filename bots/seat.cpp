@@ -60,7 +60,7 @@ private:
 };
 
 BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nickname,
-                 std::function<double()> gameSeconds)
+                 std::function<double()> gameSeconds, std::optional<float> skillLevel)
     : client(c) {
     ContextScope scope(client);
     Kavo::Scenes::RegisterMainScene();
@@ -73,7 +73,9 @@ BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nic
         MGUserDataController::SetNickName(nickname);
         entry = std::make_unique<RoomEntry>(Net(), mode);
     }
-    bot = std::make_unique<Bot>(client, std::move(brain), client.random.Next());
+    const uint64_t seed = client.random.Next();
+    bot = skillLevel ? std::make_unique<Bot>(client, std::move(brain), Skill::OfLevel(*skillLevel), seed)
+                     : std::make_unique<Bot>(client, std::move(brain), seed);
 }
 
 BotSeat::~BotSeat() = default;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bots/bot.h"
@@ -19,9 +20,9 @@ class RoomEntry;
 class BotSeat {
 public:
     /// Sets up `client` (whose relay client has its connector) to play `mode` as `nickname`;
-    /// `gameSeconds` is the match's clock.
+    /// `gameSeconds` is the match's clock. The skill is drawn unless `skillLevel` is given.
     BotSeat(ClientContext& client, const ModeEntry& mode, const std::string& nickname,
-            std::function<double()> gameSeconds);
+            std::function<double()> gameSeconds, std::optional<float> skillLevel = std::nullopt);
     ~BotSeat();
     BotSeat(const BotSeat&) = delete;
     BotSeat& operator=(const BotSeat&) = delete;

@@ -11,8 +11,9 @@ using Kavo::Game::CharacterState;
 using Kavo::Game::RoundState;
 
 namespace {
-// Seconds a client that saw the round end may take to show its result and go home.
-constexpr double kResultGrace = 10;
+// Seconds a client that saw the round end may take to show its result, and to go home.
+constexpr double kResultGrace = 1;
+constexpr double kHomeGrace = 10;
 }  // namespace
 
 ClientWatcher::ClientWatcher(ClientContext& c, const ModeEntry& m, std::function<double()> clock)
@@ -33,7 +34,9 @@ ClientRecord ClientWatcher::Record() const {
 bool ClientWatcher::Done() const {
     if (backHome) return true;
     if (!SawRoundOver()) return false;
-    return gameSeconds() >= roundOverAt + kResultGrace || (record.result != Outcome::None && !mode.onHomeScreen);
+    const double since = gameSeconds() - roundOverAt;
+    if (record.result == Outcome::None) return since >= kResultGrace;
+    return !mode.onHomeScreen || since >= kHomeGrace;
 }
 
 void ClientWatcher::OnJoinedRoom() {

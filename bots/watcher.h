@@ -27,7 +27,8 @@ public:
     int State() const { return record.states.empty() ? 0 : record.states.back(); }
     bool SawRoundOver() const { return roundOverAt >= 0; }
     /// The match is over for this client: it went home from the mode's scene, or it saw the
-    /// round end and then showed its result (for a mode off the home screen) or had time to.
+    /// round end and showed its result (and, for a mode on the home screen, had time to go
+    /// home), or showed none in time.
     bool Done() const;
     bool Alive() const { return hasCharacter && !record.dead; }
     bool Passed() const { return record.passed; }

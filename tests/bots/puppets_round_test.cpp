@@ -42,4 +42,20 @@ TEST(PuppetsRoundTest, EightBotsPlayWholeRoundsThatSomeWinAndSomeLose) {
     EXPECT_GT(losses, 0);
 }
 
+TEST(PuppetsRoundTest, SharpPlayersAllGetThrough) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find("puppets");
+    settings.players = 4;
+    settings.seed = 11;
+    settings.timeLimit = 300;
+    settings.skillLevel = 1;
+    Match match(settings);
+    const MatchRecord record = match.Run();
+    ASSERT_TRUE(record.completed) << record.failure;
+    for (const ClientRecord& client : record.clients) {
+        EXPECT_EQ(client.result, Outcome::Win) << client.nickname << " " << client.eliminatedHow;
+        EXPECT_TRUE(client.passed);
+    }
+}
+
 }  // namespace
