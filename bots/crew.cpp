@@ -142,7 +142,12 @@ std::vector<std::string> Crew::DataFolders() const {
 
 void RemoveFolders(const std::vector<std::string>& folders) {
     std::error_code ignored;
-    for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+    for (const std::string& folder : folders) {
+        std::filesystem::remove_all(folder, ignored);
+        // The folder holding this process's clients goes too once it is empty (remove() leaves
+        // a folder with anything in it alone).
+        std::filesystem::remove(std::filesystem::path(folder).parent_path(), ignored);
+    }
 }
 
 }  // namespace vorrel::bots

@@ -61,7 +61,7 @@ private:
     std::vector<std::unique_ptr<BotSeat>> seats;
 };
 
-/// Removes folders of clients that are gone.
+/// Removes folders of clients that are gone, and the folder they were in once it is empty.
 void RemoveFolders(const std::vector<std::string>& folders);
 
 }  // namespace vorrel::bots
