@@ -6,16 +6,17 @@
 
 namespace vorrel {
 
-void Transform::MarkChanged() {
-    worldDirty = true;
-    ++changeStamp;
-    for (Transform* c : children) c->MarkChanged();
+uint64_t Transform::ChangeStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent) stamp += t->localVersion;
+    return stamp;
 }
 
-void Transform::UpdateWorld() const {
-    if (!worldDirty) return;
+uint64_t Transform::UpdateWorld() const {
+    uint64_t parentStamp = parent ? parent->UpdateWorld() : 0;
+    uint64_t stamp = parentStamp + localVersion;
+    if (stamp == cachedStamp) return stamp;
     if (parent) {
-        parent->UpdateWorld();
         worldRotation = (parent->worldRotation * localRotation).Normalized();
         worldScale = Vector3::Scale(parent->worldScale, localScale);
         worldPosition = parent->worldPosition + parent->worldRotation * Vector3::Scale(parent->worldScale, localPosition);
@@ -24,7 +25,8 @@ void Transform::UpdateWorld() const {
         worldScale = localScale;
         worldPosition = localPosition;
     }
-    worldDirty = false;
+    cachedStamp = stamp;
+    return stamp;
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -115,6 +117,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
     Vector3 p = Position();
     Quaternion r = Rotation();
+    // The stamp of this subtree must move past every value it had under the old parent.
+    uint64_t stampBefore = ChangeStamp();
     if (parent) std::erase(parent->children, this);
     parent = newParent;
     if (parent) parent->children.push_back(this);
@@ -122,7 +126,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         localPosition = parent ? parent->InverseTransformPoint(p) : p;
         localRotation = (parent ? parent->Rotation().Inverse() * r : r).Normalized();
     }
-    MarkChanged();
+    localVersion += stampBefore + 1;
     gameObject->OnParentChanged();
 }
 

@@ -66,13 +66,14 @@ public:
     Transform& Root();
 
     /// Changes whenever the world placement of this object changes (its own or an ancestor's).
-    uint64_t ChangeStamp() const { return changeStamp; }
+    uint64_t ChangeStamp() const;
 
 private:
     friend class GameObject;
     friend class ObjectWorld;
-    void MarkChanged();
-    void UpdateWorld() const;
+    void MarkChanged() { ++localVersion; }
+    /// Brings the cached world placement up to date and returns the current change stamp.
+    uint64_t UpdateWorld() const;
 
     GameObject* gameObject;
     Transform* parent = nullptr;
@@ -80,9 +81,12 @@ private:
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
-    uint64_t changeStamp = 1;
+    // A change marks only the transform itself; descendants notice it when they are read,
+    // because their stamp is the sum of the versions up the chain. Moving a parent with a large
+    // subtree is therefore as cheap as moving a leaf.
+    uint64_t localVersion = 1;
 
-    mutable bool worldDirty = true;
+    mutable uint64_t cachedStamp = 0;
     mutable Vector3 worldPosition;
     mutable Quaternion worldRotation;
     mutable Vector3 worldScale = Vector3::One();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,36 @@ TEST(TransformTest, HierarchyAndRotations) {
     parent->SetActive(false);
     EXPECT_FALSE(child->ActiveInHierarchy());
     EXPECT_TRUE(child->ActiveSelf());
+}
+
+TEST(TransformTest, ChangeStampMovesWithEveryAncestorAndEveryReparenting) {
+    ClientContext ctx;
+    ContextScope s(ctx);
+    GameObject* root = CreateObject("root");
+    GameObject* mid = CreateObject("mid", &root->transform);
+    GameObject* leaf = CreateObject("leaf", &mid->transform);
+    GameObject* other = CreateObject("other");
+    leaf->transform.SetLocalPosition({0, 0, 1});
+    std::vector<uint64_t> seen{leaf->transform.ChangeStamp()};
+    auto expectNewStamp = [&](const char* step) {
+        uint64_t now = leaf->transform.ChangeStamp();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << step;
+        seen.push_back(now);
+    };
+    root->transform.SetPosition({5, 0, 0});
+    expectNewStamp("root moved");
+    EXPECT_NEAR(leaf->transform.Position().x, 5, 1e-5);
+    mid->transform.Rotate(Vector3::Up(), 90, Space::World);
+    expectNewStamp("parent turned");
+    EXPECT_NEAR(leaf->transform.Position().x, 6, 1e-4);
+    uint64_t unchanged = leaf->transform.ChangeStamp();
+    other->transform.SetPosition({9, 9, 9});
+    EXPECT_EQ(leaf->transform.ChangeStamp(), unchanged) << "an unrelated move leaves the stamp alone";
+    mid->transform.SetParent(&other->transform);
+    expectNewStamp("parent re-parented under a fresh root");
+    EXPECT_NEAR(leaf->transform.Position().x, 6, 1e-4) << "re-parenting keeps the world placement";
+    mid->transform.SetParent(nullptr);
+    expectNewStamp("parent made a root");
 }
 
 }  // namespace
