@@ -1,5 +1,7 @@
 #include "engine/core/context.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "engine/core/context_static.h"
@@ -18,7 +20,11 @@ ClientContext::~ClientContext() {
     ContextScope scope(*this);
     world.DestroyEverything();
     // Services go in reverse order of creation: later ones may lean on earlier ones.
-    while (!services.empty()) services.pop_back();
+    while (!services.empty()) {
+        ContextService* leaving = services.back().get();
+        std::replace(servicesById.begin(), servicesById.end(), leaving, static_cast<ContextService*>(nullptr));
+        services.pop_back();
+    }
     hooks.clear();
     statics.clear();
 }
@@ -86,6 +92,11 @@ Clock& CurrentClock() {
 
 ContextScope::ContextScope(ClientContext& ctx) : previous(current) { current = &ctx; }
 ContextScope::~ContextScope() { current = previous; }
+
+size_t ClientContext::AllocateServiceId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
 
 int AllocateContextStaticId() {
     static int next = 0;

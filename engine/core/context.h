@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -59,14 +58,18 @@ public:
         if (T* existing = FindService<T>()) return *existing;
         auto created = std::make_unique<T>(*this);
         T& ref = *created;
-        services.push_back({std::type_index(typeid(T)), std::move(created)});
+        const size_t id = ServiceId<T>();
+        if (id >= servicesById.size()) servicesById.resize(id + 1, nullptr);
+        servicesById[id] = created.get();
+        services.push_back(std::move(created));
         return ref;
     }
+    /// Looked up by a number per service type, not by comparing type names: services are
+    /// reached many times a frame.
     template <class T>
     T* FindService() const {
-        for (const auto& s : services)
-            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.service.get());
-        return nullptr;
+        const size_t id = ServiceId<T>();
+        return id < servicesById.size() ? static_cast<T*>(servicesById[id]) : nullptr;
     }
 
     /// Storage of the game statics (see ContextStatic).
@@ -99,11 +102,15 @@ private:
     };
     std::vector<Hook> hooks;
     int nextHookId = 1;
-    struct ServiceEntry {
-        std::type_index type;
-        std::unique_ptr<ContextService> service;
-    };
-    std::vector<ServiceEntry> services;
+    static size_t AllocateServiceId();
+    template <class T>
+    static size_t ServiceId() {
+        static const size_t id = AllocateServiceId();
+        return id;
+    }
+    /// In order of creation, which is the reverse of the order of destruction.
+    std::vector<std::unique_ptr<ContextService>> services;
+    std::vector<ContextService*> servicesById;
     std::vector<std::unique_ptr<StaticSlot>> statics;
 };
 
