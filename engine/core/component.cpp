@@ -13,10 +13,6 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner->transform; }
 ClientContext& Component::Context() const { return owner->Context(); }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled && created && !destroying && owner->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

@@ -28,7 +28,7 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     /// Created, enabled, and its object active with all its parents.
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;
 
     template <class T>
     T* Get() const;
@@ -78,6 +78,9 @@ private:
     bool started = false;
     bool enableDelivered = false;
     bool destroying = false;
+    bool createQueued = false;
+    bool startQueued = false;
+    // Cleared the first time the base callback runs, which drops the component from that list.
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
     std::vector<std::pair<std::string, std::function<void()>>> boundCalls;

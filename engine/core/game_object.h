@@ -117,6 +117,10 @@ private:
     std::vector<std::unique_ptr<Component>> components;
 };
 
+bool Component::IsActiveAndEnabled() const {
+    return enabled && created && !destroying && owner->ActiveInHierarchy();
+}
+
 template <class T>
 T* Component::Get() const {
     return owner->Get<T>();

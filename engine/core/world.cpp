@@ -26,13 +26,19 @@ void ObjectWorld::DestroyImmediate(GameObject* object) {
     if (object && !object->destroying) DestroyNow(object);
 }
 
-void ObjectWorld::Register(Component* component) { components.push_back(component); }
+void ObjectWorld::Register(Component* component) {
+    components.push_back(component);
+    updateList.push_back(component);
+    lateUpdateList.push_back(component);
+}
 
 void ObjectWorld::Activate(Component* c) {
     if (!c->created) {
         if (buildDepth > 0) {
-            if (std::find(pendingCreates.begin(), pendingCreates.end(), c) == pendingCreates.end())
+            if (!c->createQueued) {
+                c->createQueued = true;
                 pendingCreates.push_back(c);
+            }
             return;
         }
         c->created = true;
@@ -41,8 +47,10 @@ void ObjectWorld::Activate(Component* c) {
     if (c->destroying || !c->enabled || !c->owner->ActiveInHierarchy() || c->enableDelivered) return;
     c->enableDelivered = true;
     RunGuarded("OnEnable", [&] { c->OnEnable(); });
-    if (!c->started && std::find(pendingStarts.begin(), pendingStarts.end(), c) == pendingStarts.end())
+    if (!c->started && !c->startQueued) {
+        c->startQueued = true;
         pendingStarts.push_back(c);
+    }
 }
 
 void ObjectWorld::Deactivate(Component* c) {
@@ -59,8 +67,10 @@ void ObjectWorld::EndBuild() {
     while (!pendingCreates.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingCreates);
-        for (Component* c : batch)
+        for (Component* c : batch) {
+            c->createQueued = false;
             if (!c->destroying && c->owner->ActiveInHierarchy()) Activate(c);
+        }
     }
 }
 
@@ -69,31 +79,40 @@ void ObjectWorld::RunStarts() {
     std::vector<Component*> batch;
     batch.swap(pendingStarts);
     for (Component* c : batch) {
-        if (c->destroying || c->started) continue;
-        if (!c->IsActiveAndEnabled()) {
-            pendingStarts.push_back(c);
-            continue;
-        }
+        c->startQueued = false;
+        // One that went inactive before its first frame is queued again when it comes back.
+        if (c->destroying || c->started || !c->IsActiveAndEnabled()) continue;
         c->started = true;
         RunGuarded("OnStart", [&] { c->OnStart(); });
     }
 }
 
-void ObjectWorld::RunUpdates() {
-    const size_t count = components.size();
+// Runs one per-frame callback over a list in creation order, then drops the components that
+// turned out to have none, so later frames do not visit them.
+template <class Call>
+void ObjectWorld::RunPerFrame(std::vector<Component*>& list, bool Component::*wants, const char* what, Call call) {
+    const size_t count = list.size();
+    bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (c && c->wantsUpdate && c->started && c->IsActiveAndEnabled()) RunGuarded("OnUpdate", [&] { c->OnUpdate(); });
+        Component* c = list[i];
+        if (!(c->*wants)) {
+            dropped = true;
+            continue;
+        }
+        if (c->started && c->IsActiveAndEnabled()) {
+            RunGuarded(what, [&] { call(c); });
+            dropped |= !(c->*wants);
+        }
     }
+    if (dropped) std::erase_if(list, [wants](Component* c) { return !(c->*wants); });
+}
+
+void ObjectWorld::RunUpdates() {
+    RunPerFrame(updateList, &Component::wantsUpdate, "OnUpdate", [](Component* c) { c->OnUpdate(); });
 }
 
 void ObjectWorld::RunLateUpdates() {
-    const size_t count = components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components[i];
-        if (c && c->wantsLateUpdate && c->started && c->IsActiveAndEnabled())
-            RunGuarded("OnLateUpdate", [&] { c->OnLateUpdate(); });
-    }
+    RunPerFrame(lateUpdateList, &Component::wantsLateUpdate, "OnLateUpdate", [](Component* c) { c->OnLateUpdate(); });
 }
 
 void ObjectWorld::DestroyNow(Component* c) {
@@ -156,6 +175,8 @@ void ObjectWorld::Compact() {
     needsCompact = false;
     auto dead = [](Component* c) { return c == nullptr || c->destroying; };
     std::erase_if(components, dead);
+    std::erase_if(updateList, dead);
+    std::erase_if(lateUpdateList, dead);
     std::erase_if(pendingStarts, dead);
     std::erase_if(pendingCreates, dead);
     std::erase_if(destroyQueue, [](GameObject* o) { return o->destroying; });

@@ -67,6 +67,8 @@ public:
     void Deactivate(Component* component);
 
 private:
+    template <class Call>
+    static void RunPerFrame(std::vector<Component*>& list, bool Component::*wants, const char* what, Call call);
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     void Compact();
@@ -74,6 +76,9 @@ private:
     ClientContext& context;
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
+    // The components that still have per-frame work, in creation order.
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
     std::vector<Component*> pendingStarts;
     std::vector<Component*> pendingCreates;
     std::vector<GameObject*> destroyQueue;

@@ -24,12 +24,25 @@ float Camera::Aspect() const {
     return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+const Camera::View& Camera::CurrentView() const {
+    uint64_t stamp = transform().ChangeStamp();
+    if (stamp != view.stamp || fieldOfView != view.fieldOfView) {
+        view.stamp = stamp;
+        view.fieldOfView = fieldOfView;
+        view.position = transform().Position();
+        view.inverseRotation = transform().Rotation().Inverse();
+        view.tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    }
+    return view;
+}
+
 Vector3 Camera::ViewportPoint(Vector3 world, float pictureAspect) const {
-    Vector3 local = transform().Rotation().Inverse() * (world - transform().Position());
+    const View& v = CurrentView();
+    Vector3 local = v.inverseRotation * (world - v.position);
     float depth = local.z;
     // A point in the camera's own plane has no projection; keep it far off screen.
     float divisor = std::fabs(depth) >= 1e-6f ? depth : depth < 0 ? -1e-6f : 1e-6f;
-    float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+    float tanHalf = v.tanHalf;
     float ndcX = local.x / (divisor * tanHalf * pictureAspect);
     float ndcY = local.y / (divisor * tanHalf);
     return {(ndcX + 1) * 0.5f, (ndcY + 1) * 0.5f, depth};

@@ -40,6 +40,19 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Name tags project many points a frame through one camera; its placement and lens are
+    // worked out again only when they change.
+    struct View {
+        uint64_t stamp = 0;
+        float fieldOfView = -1;
+        Vector3 position;
+        Quaternion inverseRotation;
+        float tanHalf = 0;
+    };
+    const View& CurrentView() const;
+    mutable View view;
 };
 
 constexpr const char* kMainCameraTag = "MainCamera";
