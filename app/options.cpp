@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 #include <limits>
 #include <stdexcept>
+#include <vector>
+
+#include "engine/core/scene.h"
 
 namespace vorrel::app {
 
@@ -24,6 +27,72 @@ T ParseNumber(const std::string& option, const std::string& text, T min, T max) 
     if (text.empty() || error != std::errc() || stop != end || value < min || value > max)
         throw BadOption(fmt::format("{}: '{}' is not a whole number from {} to {}", option, text, min, max));
     return value;
+}
+
+// A share written as a plain decimal ("0.25", "1"): no exponent, no "nan" or "inf".
+float ParseRate(const std::string& option, const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || stop != end || !(value >= 0 && value <= 1))
+        throw BadOption(fmt::format("{}: '{}' is not a number from 0 to 1", option, text));
+    return static_cast<float>(value);
+}
+
+// A mode a tournament round can play: one the bots play in a scene of its own.
+bool PlaysARound(const bots::ModeEntry& entry) {
+    return !entry.IsTournament() && !entry.scene.empty() && SceneRegistry::Has(entry.scene);
+}
+
+std::string RoundModeList(const bots::ModeTable& modes) {
+    std::string list;
+    for (const bots::ModeEntry& entry : modes.Entries()) {
+        if (!PlaysARound(entry)) continue;
+        if (!list.empty()) list += ", ";
+        list += fmt::format("{} ({})", entry.gameMode, entry.name);
+    }
+    return list.empty() ? "none" : list;
+}
+
+// Three mode numbers joined by "_", each of a mode that plays a round; returned as given.
+std::string ParseKnockoutModes(const std::string& text, const bots::ModeTable& modes) {
+    const std::string option = "--knockout-modes";
+    std::vector<std::string> pieces;
+    for (size_t start = 0;;) {
+        const size_t cut = text.find('_', start);
+        pieces.push_back(text.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        if (cut == std::string::npos) break;
+        start = cut + 1;
+    }
+    if (static_cast<int>(pieces.size()) != kKnockoutRounds)
+        throw BadOption(fmt::format("{}: '{}' is not {} mode numbers joined by '_' (like 1_1_1)", option, text,
+                                    kKnockoutRounds));
+    for (const std::string& piece : pieces) {
+        const int number = ParseNumber<int>(option, piece, 1, std::numeric_limits<int>::max());
+        const bots::ModeEntry* entry = modes.FindByGameMode(number);
+        if (!entry || !PlaysARound(*entry))
+            throw BadOption(fmt::format("{}: mode {} has no scene to play a round in (modes with one: {})", option,
+                                        number, RoundModeList(modes)));
+    }
+    return text;
+}
+
+// Players the mode can start with, and the room's capacity, for every mode.
+std::string PlayerRanges(const bots::ModeTable& modes) {
+    std::string ranges;
+    for (const bots::ModeEntry& entry : modes.Entries()) {
+        if (!ranges.empty()) ranges += ", ";
+        ranges += fmt::format("{} {}-{}", entry.name, entry.minPlayers, entry.maxPlayers);
+    }
+    return ranges;
+}
+
+int ParsePlayers(const std::string& text, const bots::ModeEntry& entry) {
+    const int players = ParseNumber<int>("--players", text, 0, entry.maxPlayers);
+    if (players < entry.minPlayers)
+        throw BadOption(fmt::format("--players: {} needs at least {} players to start {}, not {}", entry.name,
+                                    entry.minPlayers, entry.IsTournament() ? "its first round" : "a round", players));
+    return players;
 }
 
 const bots::ModeEntry& ParseMode(const std::string& name, const bots::ModeTable& modes) {
@@ -54,16 +123,27 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     cli.require_subcommand(1);
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
-    std::string mode, players, seed = "1", latency = "0", report, port, server;
+    std::string mode, players, seed = "1", latency = "0", report, port, server, knockoutModes, adFill, adFailure;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
     play->add_option("--mode", mode, "the mode to play")->required()->type_name("MODE");
-    play->add_option("--players", players, "bot clients in the room")->required()->type_name("N");
+    play->add_option("--players", players,
+                     "bot clients in the room, at least the players that start the mode (" + PlayerRanges(modes) + ")")
+        ->required()
+        ->type_name("N");
     play->add_option("--seed", seed, "seed of every random draw of the run (default 1)")->type_name("S");
     play->add_option("--latency-ms", latency, "one-way delay of the embedded relay's links (default 0)")->type_name("L");
     play->add_flag("--realtime", realtime, "no faster than the wall clock");
     play->add_option("--report", report, "write a JSON report to this file")->type_name("FILE");
+    play->add_option("--knockout-modes", knockoutModes,
+                     fmt::format("with --mode knockout: the tournament's {} modes by number, joined by '_' (modes "
+                                 "with a scene: {})",
+                                 kKnockoutRounds, RoundModeList(modes)))
+        ->type_name("M_M_M");
+    play->add_option("--ad-fill", adFill, "share of advert requests that get an advert, 0 to 1")->type_name("RATE");
+    play->add_option("--ad-failure", adFailure, "share of advert requests that fail with an error, 0 to 1")
+        ->type_name("RATE");
 
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
@@ -83,11 +163,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             const bots::ModeEntry& entry = ParseMode(mode, modes);
             PlayOptions o;
             o.mode = entry.name;
-            o.players = ParseNumber<int>("--players", players, entry.minPlayers, entry.maxPlayers);
+            o.players = ParsePlayers(players, entry);
             o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
             o.latencyMs = ParseNumber<int>("--latency-ms", latency, 0, kMaxLatencyMs);
             o.realtime = realtime;
             o.reportPath = report;
+            if (play->count("--knockout-modes")) {
+                if (!entry.IsTournament())
+                    throw BadOption(fmt::format("--knockout-modes: only for a tournament, not {}", entry.name));
+                o.knockoutModes = ParseKnockoutModes(knockoutModes, modes);
+            }
+            if (play->count("--ad-fill")) o.adFill = ParseRate("--ad-fill", adFill);
+            if (play->count("--ad-failure")) o.adFailure = ParseRate("--ad-failure", adFailure);
             out.command = o;
         } else if (relay->parsed()) {
             out.command = RelayOptions{ParseNumber<int>("--port", port, 1, 65535)};

@@ -2,6 +2,7 @@
 // anything runs. A bad command line gives one line of error and exit status 2.
 //
 //     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--realtime] [--report FILE]
+//                 [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
 //     vorrel relay --port P
 //     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE]
 #pragma once
@@ -27,6 +28,12 @@ struct PlayOptions {
     bool realtime = false;
     /// Where to write the JSON report; empty: no report.
     std::string reportPath;
+    /// The tournament room's modes by number, joined by "_"; empty: the lobby draws them.
+    std::string knockoutModes;
+    /// Shares (0 to 1) of advert requests that get an advert and that fail with an error, for
+    /// every client; unset: the advert stand-in's defaults.
+    std::optional<float> adFill;
+    std::optional<float> adFailure;
 };
 
 /// A relay serving UDP clients.
@@ -49,6 +56,8 @@ using Command = std::variant<PlayOptions, RelayOptions, BotsOptions>;
 constexpr int kExitBadOptions = 2;
 /// Longest delay --latency-ms takes; longer makes no playable round.
 constexpr int kMaxLatencyMs = 2000;
+/// Modes a tournament chains, as --knockout-modes lists them.
+constexpr int kKnockoutRounds = 3;
 
 struct ParsedCommandLine {
     /// Set when there is something to run.

@@ -1,12 +1,14 @@
 #include "app/play.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/progress.h"
 #include "app/report.h"
 #include "bots/match.h"
 #include "bots/remote.h"
+#include "engine/ads/ads_sdk.h"
 
 namespace vorrel::app {
 
@@ -22,6 +24,21 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+// Sets the advert stand-in's rates for the clients of one run, and puts the old ones back after it.
+class AdRates {
+public:
+    AdRates(std::optional<float> fill, std::optional<float> failure) : saved(AdsSdk::Defaults()) {
+        if (fill) AdsSdk::Defaults().fillRate = *fill;
+        if (failure) AdsSdk::Defaults().failureRate = *failure;
+    }
+    ~AdRates() { AdsSdk::Defaults() = saved; }
+    AdRates(const AdRates&) = delete;
+    AdRates& operator=(const AdRates&) = delete;
+
+private:
+    AdsSdkSettings saved;
 };
 
 void PrintProgress(ProgressPrinter& printer, const bots::MatchProgress& progress, std::FILE* out) {
@@ -65,10 +82,14 @@ int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE*
     settings.players = options.players;
     settings.seed = options.seed;
     settings.latencyMs = options.latencyMs;
+    settings.knockoutModes = options.knockoutModes;
 
-    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms%s\n", options.mode.c_str(),
+    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms%s%s\n", options.mode.c_str(),
                  options.players, static_cast<unsigned long long>(options.seed), options.latencyMs,
-                 options.realtime ? ", real time" : "");
+                 options.realtime ? ", real time" : "",
+                 options.knockoutModes.empty() ? "" : (", modes " + options.knockoutModes).c_str());
+    // Every client's advert stand-in takes its settings when the client starts.
+    AdRates adRates(options.adFill, options.adFailure);
     ProgressPrinter printer;
     WallClockPacer pacer;
     bots::Match match(settings);

@@ -29,7 +29,8 @@ std::string RoundStateName(int state) {
 bool ProgressPrinter::HasNews(const bots::MatchProgress& p) const {
     if (!last) return true;
     const bots::MatchProgress& l = *last;
-    if (p.state != l.state || p.inRoom != l.inRoom || p.alive != l.alive || p.passed != l.passed) return true;
+    if (p.round != l.round || p.state != l.state || p.inRoom != l.inRoom || p.alive != l.alive || p.passed != l.passed)
+        return true;
     if (p.countdown == l.countdown) return false;
     return p.state != static_cast<int>(RoundState::RoundRunning) || p.countdown % kRunningClockEvery == 0;
 }
@@ -39,7 +40,9 @@ std::optional<std::string> ProgressPrinter::Offer(const bots::MatchProgress& p) 
     if (second <= lastSecond || !HasNews(p)) return std::nullopt;
     lastSecond = second;
     last = p;
-    std::string line = fmt::format("[{:6.1f} s] {:<20}", p.gameSeconds, RoundStateName(p.state));
+    std::string line = fmt::format("[{:6.1f} s] ", p.gameSeconds);
+    if (p.rounds > 0) line += fmt::format("round {}/{}  ", p.round, p.rounds);
+    line += fmt::format("{:<20}", RoundStateName(p.state));
     line += p.countdown >= 0 ? fmt::format(" {:>3}", p.countdown) : std::string(4, ' ');
     line += fmt::format("  in room {}/{}  alive {}  passed {}", p.inRoom, p.players, p.alive, p.passed);
     return line;

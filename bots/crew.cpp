@@ -28,12 +28,12 @@ int IntProperty(const net::Room& room, std::string_view key, int missing) {
 }  // namespace
 
 Crew::Crew(const std::vector<ClientContext*>& clients, const ModeEntry& m, uint64_t seed,
-           std::function<double()> gameSeconds, std::optional<float> skillLevel)
+           std::function<double()> gameSeconds, const SeatOptions& options)
     : mode(m), clock(std::move(gameSeconds)) {
     Random names(seed);
     const std::vector<std::string> nicknames = MakeNicknames(names, static_cast<int>(clients.size()));
     for (size_t i = 0; i < clients.size(); ++i)
-        seats.push_back(std::make_unique<BotSeat>(*clients[i], mode, nicknames[i], clock, skillLevel));
+        seats.push_back(std::make_unique<BotSeat>(*clients[i], mode, nicknames[i], clock, options));
 }
 
 Crew::~Crew() = default;
@@ -43,6 +43,7 @@ MatchRecord Crew::Run(const std::function<void()>& stepOnce, double timeLimit, u
     step = stepOnce;
     MatchRecord record;
     record.mode = mode.name;
+    record.tournament = mode.IsTournament();
     record.seed = seed;
     record.players = Size();
     record.completed = Play(timeLimit, record.failure);
@@ -62,14 +63,27 @@ bool Crew::StepUntil(const std::function<bool()>& done, double limit) {
 }
 
 bool Crew::Gather(std::string& failure) {
-    if (!SceneRegistry::Has(mode.scene)) {
+    // A tournament's scenes are its rounds'; a round without one ends the tournament in the game.
+    if (!mode.IsTournament() && !SceneRegistry::Has(mode.scene)) {
         failure = fmt::format("the scene {} is not built", mode.scene);
         return false;
     }
-    seats.front()->Enter();
-    if (!StepUntil([&] { return seats.front()->InRoom(); }, clock() + kFirstInLimit)) {
-        failure = seats.front()->Net().IsConnectedAndReady() ? "the first client got into no room"
-                                                              : "the first client could not connect to the relay";
+    BotSeat& first = *seats.front();
+    first.Enter();
+    // A tournament's first client settles in the first round's scene, or goes home at once when
+    // that round has none.
+    auto settled = [&] {
+        if (mode.IsTournament()) return first.Watcher().Done() || (first.InRoom() && first.Watcher().InModeScene());
+        return first.InRoom();
+    };
+    if (!StepUntil(settled, clock() + kFirstInLimit)) {
+        failure = first.Net().IsConnectedAndReady() ? "the first client got into no room"
+                                                    : "the first client could not connect to the relay";
+        return false;
+    }
+    if (!first.InRoom()) {
+        const std::string reason = first.Record().stopReason;
+        failure = reason.empty() ? "the first client left the room at once" : "the first client left the tournament: " + reason;
         return false;
     }
     for (size_t i = 1; i < seats.size(); ++i) seats[i]->Enter();
@@ -103,7 +117,7 @@ MatchProgress Crew::Progress() const {
     MatchProgress p;
     p.gameSeconds = clock();
     p.players = Size();
-    const net::Room* room = nullptr;
+    const BotSeat* told = nullptr;
     for (const auto& seat : seats) {
         net::NetClient& net = seat->Net();
         if (!net.InRoom()) continue;
@@ -111,18 +125,26 @@ MatchProgress Crew::Progress() const {
         p.alive += seat->Watcher().Alive();
         p.passed += seat->Watcher().Passed();
         // Every client in the room holds the same properties; the master's copy is the first.
-        if (!room || net.IsMasterClient()) room = net.CurrentRoom();
+        if (!told || net.IsMasterClient()) told = seat.get();
     }
-    if (!room) return p;
-    p.state = IntProperty(*room, mode.stateKey, 0);
+    if (!told) return p;
+    const net::Room& room = *told->Net().CurrentRoom();
+    std::string stateKey = mode.stateKey;
+    if (mode.IsTournament()) {
+        const RoundInPlay round = mode.roundInPlay(told->Client());
+        p.round = round.number;
+        p.rounds = round.count;
+        stateKey = round.stateKey;
+    }
+    p.state = IntProperty(room, stateKey, 0);
     switch (static_cast<RoundState>(p.state)) {
         case RoundState::EnterArenaCountdown:
-            p.countdown = IntProperty(*room, RoomPropertyType::EnterArenaCountdown, -1);
+            p.countdown = IntProperty(room, RoomPropertyType::EnterArenaCountdown, -1);
             break;
         case RoundState::RoundStartCountdown:
-            p.countdown = IntProperty(*room, RoomPropertyType::RoundStartCountdown, -1);
+            p.countdown = IntProperty(room, RoomPropertyType::RoundStartCountdown, -1);
             break;
-        case RoundState::RoundRunning: p.countdown = IntProperty(*room, RoomPropertyType::GameRunningTime, -1); break;
+        case RoundState::RoundRunning: p.countdown = IntProperty(room, RoomPropertyType::GameRunningTime, -1); break;
         default: break;
     }
     return p;
@@ -130,7 +152,7 @@ MatchProgress Crew::Progress() const {
 
 std::vector<ClientRecord> Crew::Records() const {
     std::vector<ClientRecord> records;
-    for (const auto& seat : seats) records.push_back(seat->Watcher().Record());
+    for (const auto& seat : seats) records.push_back(seat->Record());
     return records;
 }
 

@@ -19,6 +19,9 @@ namespace vorrel::bots {
 /// How the match stands, as the master client's room tells it and the watchers measured it.
 struct MatchProgress {
     double gameSeconds = 0;
+    /// The tournament round the master plays (1 for the first) of how many; 0 outside a tournament.
+    int round = 0;
+    int rounds = 0;
     /// The round state; 0 while there is none.
     int state = 0;
     /// The countdown that belongs to the state ("b", "c" or the remaining time "d"); -1 when none.
@@ -31,10 +34,9 @@ struct MatchProgress {
 
 class Crew {
 public:
-    /// `gameSeconds` is the match's clock; `seed` gives the nicknames. Every bot draws its skill
-    /// unless `skillLevel` gives them all one.
+    /// `gameSeconds` is the match's clock; `seed` gives the nicknames.
     Crew(const std::vector<ClientContext*>& clients, const ModeEntry& mode, uint64_t seed,
-         std::function<double()> gameSeconds, std::optional<float> skillLevel = std::nullopt);
+         std::function<double()> gameSeconds, const SeatOptions& options = {});
     ~Crew();
 
     /// Plays the match to the end of the round, or until `timeLimit` on the match clock;

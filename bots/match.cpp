@@ -16,7 +16,7 @@ Match::Match(MatchSettings s) : settings(std::move(s)) {
     std::vector<ClientContext*> clients;
     for (int i = 0; i < settings.players; ++i) clients.push_back(&simulation->Client(i));
     crew = std::make_unique<Crew>(clients, *settings.mode, settings.seed, [this] { return simulation->Now(); },
-                                  settings.skillLevel);
+                                  SeatOptions{settings.skillLevel, settings.knockoutModes});
 }
 
 Match::~Match() {

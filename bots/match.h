@@ -34,6 +34,8 @@ struct MatchSettings {
     double timeLimit = 600;
     /// One skill level (0 to 1) for every bot; unset, each bot draws its own.
     std::optional<float> skillLevel;
+    /// The mode list ("1_1_1") of the tournament room; empty: the lobby draws one.
+    std::string knockoutModes;
 };
 
 class Match {

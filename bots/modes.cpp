@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
 
 namespace vorrel::bots {
@@ -36,7 +37,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode()});
+    static const ModeTable modes({PuppetsMode(), KnockoutMode()});
     return modes;
 }
 

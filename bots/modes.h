@@ -1,7 +1,8 @@
 // The modes bots can play, keyed by the name typed after `--mode`. Each entry says where the
 // mode's round lives (its first scene and the room property of its round state), how many
 // players a room of it takes, and makes the mode's brain. A new mode adds one brain and one
-// entry in KnownModes().
+// entry in KnownModes(). The tournament is an entry too: it plays rounds of the other modes, so
+// it names no scene or state key of its own and says instead which round a client plays.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,22 @@
 
 #include "bots/brain.h"
 
+namespace vorrel {
+class ClientContext;
+}
+
 namespace vorrel::bots {
+
+/// The round of a tournament a client plays now.
+struct RoundInPlay {
+    /// 1 for the first round; 0 while the client plays no tournament.
+    int number = 0;
+    /// Rounds the tournament has.
+    int count = 0;
+    /// The round's mode by its number, and the room property that holds its round state.
+    int gameMode = 0;
+    std::string stateKey;
+};
 
 struct ModeEntry {
     /// Lower-case name, as on the command line.
@@ -33,6 +49,12 @@ struct ModeEntry {
     /// How a player came to die, told from the round state and what the character was doing
     /// the frame before; run on the client, as its character dies.
     std::function<std::string(int roundState, int characterStateBefore)> describeElimination;
+    /// Set for a tournament only: the round `client` plays now.
+    std::function<RoundInPlay(ClientContext& client)> roundInPlay;
+
+    bool IsTournament() const { return static_cast<bool>(roundInPlay); }
+    /// The room property of the round state `client` follows now; empty when none.
+    std::string StateKeyAt(ClientContext& client) const { return IsTournament() ? roundInPlay(client).stateKey : stateKey; }
 };
 
 class ModeTable {

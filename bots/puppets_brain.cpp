@@ -10,6 +10,7 @@
 #include "game/modes/puppets/ghost_doll.h"
 #include "game/modes/puppets/puppets_mode_manager.h"
 #include "game/ui/hud/mode_window.h"
+#include "net/client/net_client.h"
 #include "scenes/puppets/puppets_scene.h"
 
 namespace vorrel::bots {
@@ -118,8 +119,9 @@ void PuppetsBrain::Think(Bot& bot) {
     if (look.result != Outcome::None) {
         hands.ReleaseStick();
         // Out or through, the player watches the round to its end (the clock goes off the
-        // screen), looks at the result a while and goes home.
-        if (look.clockShown) return;
+        // screen), looks at the result a while and goes home. A player taken out of the room
+        // (a tournament's loser) has no more round to watch.
+        if (look.clockShown && bot.Client().Service<net::NetClient>().InRoom()) return;
         if (quitAt < 0) quitAt = now + bot.Dice().Range(kReadResultMin, kReadResultMax);
         if (now >= quitAt) hands.Tap(screen->ResultQuitButton());
         return;

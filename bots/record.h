@@ -14,14 +14,26 @@ enum class Outcome { None, Win, Loss };
 
 const char* OutcomeName(Outcome outcome);
 
+/// One mode scene a client played (a tournament plays one per round).
+struct RoundRecord {
+    std::string scene;
+    /// Distinct successive values of the round state from the scene's load to the round's end.
+    std::vector<int> states;
+    /// How the client's own character ended in this scene.
+    bool passed = false;
+    bool dead = false;
+};
+
 struct ClientRecord {
     /// Actor number in the room; 0 when the client never got in.
     int actor = 0;
     std::string nickname;
     /// Scenes the client loaded, in order.
     std::vector<std::string> scenes;
-    /// Distinct successive values of the mode's round state the client saw.
+    /// Distinct successive values of the round state the client saw, over every round.
     std::vector<int> states;
+    /// The mode scenes it played, in order, each with what it saw there.
+    std::vector<RoundRecord> rounds;
     Outcome result = Outcome::None;
     /// The client's own character crossed the finish.
     bool passed = false;
@@ -30,10 +42,14 @@ struct ClientRecord {
     /// Game seconds when the character died, and how.
     std::optional<double> eliminatedAt;
     std::string eliminatedHow;
+    /// Why the client's tournament ended before its last round (a round without a scene).
+    std::string stopReason;
 };
 
 struct MatchRecord {
     std::string mode;
+    /// The mode is a tournament: clients play rounds of other modes.
+    bool tournament = false;
     uint64_t seed = 0;
     int players = 0;
     /// Simulated seconds, and the wall-clock seconds the run took.

@@ -5,6 +5,7 @@
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/core/round_state.h"
+#include "game/network/lobby_manager.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "scenes/main/main_scene.h"
 
@@ -59,11 +60,12 @@ private:
     const ModeEntry& mode;
 };
 
-BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nickname,
-                 std::function<double()> gameSeconds, std::optional<float> skillLevel)
-    : client(c) {
+BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& name,
+                 std::function<double()> gameSeconds, const SeatOptions& options)
+    : client(c), nickname(name) {
     ContextScope scope(client);
     Kavo::Scenes::RegisterMainScene();
+    NetworkLobby::LobbyManager::fixedKnockoutModes = options.knockoutModes;
     dataFolder = client.Service<Device>().DataPath();
     watcher = std::make_unique<ClientWatcher>(client, mode, std::move(gameSeconds));
     std::unique_ptr<Brain> brain = mode.makeBrain();
@@ -74,11 +76,18 @@ BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nic
         entry = std::make_unique<RoomEntry>(Net(), mode);
     }
     const uint64_t seed = client.random.Next();
-    bot = skillLevel ? std::make_unique<Bot>(client, std::move(brain), Skill::OfLevel(*skillLevel), seed)
-                     : std::make_unique<Bot>(client, std::move(brain), seed);
+    bot = options.skillLevel
+              ? std::make_unique<Bot>(client, std::move(brain), Skill::OfLevel(*options.skillLevel), seed)
+              : std::make_unique<Bot>(client, std::move(brain), seed);
 }
 
 BotSeat::~BotSeat() = default;
+
+ClientRecord BotSeat::Record() const {
+    ClientRecord record = watcher->Record();
+    if (record.nickname.empty()) record.nickname = nickname;
+    return record;
+}
 
 void BotSeat::Enter() {
     ContextScope scope(client);

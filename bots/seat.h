@@ -17,12 +17,20 @@ namespace vorrel::bots {
 
 class RoomEntry;
 
+/// What a run sets the same for every seat.
+struct SeatOptions {
+    /// One skill level (0 to 1) for every bot; unset, each bot draws its own.
+    std::optional<float> skillLevel;
+    /// The mode list ("1_1_1") of a tournament room the client creates; empty: the lobby draws one.
+    std::string knockoutModes;
+};
+
 class BotSeat {
 public:
     /// Sets up `client` (whose relay client has its connector) to play `mode` as `nickname`;
-    /// `gameSeconds` is the match's clock. The skill is drawn unless `skillLevel` is given.
+    /// `gameSeconds` is the match's clock.
     BotSeat(ClientContext& client, const ModeEntry& mode, const std::string& nickname,
-            std::function<double()> gameSeconds, std::optional<float> skillLevel = std::nullopt);
+            std::function<double()> gameSeconds, const SeatOptions& options = {});
     ~BotSeat();
     BotSeat(const BotSeat&) = delete;
     BotSeat& operator=(const BotSeat&) = delete;
@@ -37,10 +45,13 @@ public:
     ClientContext& Client() const { return client; }
     net::NetClient& Net() const { return client.Service<net::NetClient>(); }
     const ClientWatcher& Watcher() const { return *watcher; }
+    /// What the watcher measured, under the bot's nickname when the client never gave it to a room.
+    ClientRecord Record() const;
     Bot& Player() { return *bot; }
 
 private:
     ClientContext& client;
+    std::string nickname;
     std::string dataFolder;
     std::unique_ptr<ClientWatcher> watcher;
     std::unique_ptr<RoomEntry> entry;

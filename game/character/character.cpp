@@ -138,7 +138,11 @@ void Character::OnDisable() {
     if (Hud) vorrel::Destroy(&Hud->gameObject());
 }
 
-void Character::OnDestroy() { std::erase(*Characters, this); }
+void Character::OnDestroy() {
+    std::erase(*Characters, this);
+    // Leaving the room takes the own character away while the scene stays; nobody may reach it after.
+    if (GameManager::Instance && GameManager::Instance->localCharacter == this) GameManager::Instance->localCharacter = nullptr;
+}
 
 void Character::SetCharacterState(CharacterState value) {
     if (value == _characterState) return;

@@ -17,4 +17,4 @@ uint8_t GameUtil::MaxPlayersPerRoom() {
     return Kavo::Game::KnockoutModeManager::Instance ? MaxPlayersPerRoomKnockout : 24;
 }
 
-uint8_t GameUtil::StartPlayersPerRoom() { return Kavo::Game::KnockoutModeManager::Instance ? 16 : 2; }
+uint8_t GameUtil::StartPlayersPerRoom() { return Kavo::Game::KnockoutModeManager::Instance ? StartPlayersPerRoomKnockout : 2; }

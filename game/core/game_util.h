@@ -29,6 +29,8 @@ public:
     /// Diagnostics are off: the lobby switches the logger off when it starts.
     static constexpr bool LogEnabled = false;
     static constexpr uint8_t MaxPlayersPerRoomKnockout = 32;
+    /// Players that arm a tournament's first round.
+    static constexpr uint8_t StartPlayersPerRoomKnockout = 16;
     static constexpr uint8_t EnterArenaCountdown = 5;
     static constexpr uint8_t RoundStartCountdown = 5;
     static constexpr uint8_t ChangeBodyRoundStartCountdown = 20;

@@ -25,6 +25,7 @@ using vorrel::net::Net;
 
 vorrel::ContextStatic<LobbyManager*> LobbyManager::mInstance;
 vorrel::ContextStatic<int> LobbyManager::prePlayerCount;
+vorrel::ContextStatic<std::string> LobbyManager::fixedKnockoutModes;
 
 namespace {
 
@@ -84,7 +85,8 @@ vorrel::net::RoomOptions LobbyManager::CreateRoomOptions(GameMode mode) {
         case GameMode::Knockout:
             options.maxPlayers = GameUtil::MaxPlayersPerRoomKnockout;
             properties[RoomPropertyType::VorrelGameState] = 1;
-            properties[RoomPropertyType::KnockoutModesInRoom] = RandomKnockoutModes();
+            properties[RoomPropertyType::KnockoutModesInRoom] =
+                fixedKnockoutModes->empty() ? RandomKnockoutModes() : *fixedKnockoutModes;
             break;
         default: properties[RoomPropertyType::PuppetsGameState] = 1; break;
     }

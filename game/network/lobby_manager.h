@@ -34,6 +34,9 @@ public:
     static vorrel::ContextStatic<LobbyManager*> mInstance;
     /// The player count that the round's waiting step last recorded; 0 when matching starts.
     static vorrel::ContextStatic<int> prePlayerCount;
+    /// When not empty, the mode list of every tournament room this client creates, in place of
+    /// a drawn one (a run that shows chosen modes sets it before matching).
+    static vorrel::ContextStatic<std::string> fixedKnockoutModes;
 
     /// A match was asked for and not cancelled; only then are stalls retried.
     bool isMatching = false;

@@ -2,18 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/scene.h"
+
 using namespace vorrel;
 using namespace vorrel::app;
 
 namespace {
 
 bots::ModeTable TestModes() {
+    SceneRegistry::Register("OptionsTestPuppetsScene", [](ClientContext&) {});
     bots::ModeTable modes;
     bots::ModeEntry puppets;
     puppets.name = "puppets";
+    puppets.gameMode = 1;
+    puppets.scene = "OptionsTestPuppetsScene";
     puppets.minPlayers = 2;
     puppets.maxPlayers = 24;
     modes.Add(puppets);
+    bots::ModeEntry unbuilt = puppets;
+    unbuilt.name = "unbuilt";
+    unbuilt.gameMode = 9;
+    unbuilt.scene = "OptionsTestSceneNeverBuilt";
+    modes.Add(unbuilt);
+    bots::ModeEntry knockout;
+    knockout.name = "knockout";
+    knockout.gameMode = 21;
+    knockout.minPlayers = 16;
+    knockout.maxPlayers = 32;
+    knockout.roundInPlay = [](ClientContext&) { return bots::RoundInPlay{}; };
+    modes.Add(knockout);
     return modes;
 }
 
@@ -40,6 +57,31 @@ TEST(OptionsTest, PlayDefaults) {
     EXPECT_EQ(play.latencyMs, 0);
     EXPECT_FALSE(play.realtime);
     EXPECT_TRUE(play.reportPath.empty());
+}
+
+TEST(OptionsTest, PlayTakesTheTournamentsModesAndTheAdvertRates) {
+    auto parsed = Parse({"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1_1", "--ad-fill",
+                         "0.25", "--ad-failure", "1"});
+    ASSERT_TRUE(parsed.command) << parsed.message;
+    const auto& play = std::get<PlayOptions>(*parsed.command);
+    EXPECT_EQ(play.mode, "knockout");
+    EXPECT_EQ(play.knockoutModes, "1_1_1");
+    EXPECT_EQ(play.adFill, 0.25f);
+    EXPECT_EQ(play.adFailure, 1.0f);
+
+    auto defaults = Parse({"play", "--mode", "knockout", "--players", "32"});
+    ASSERT_TRUE(defaults.command) << defaults.message;
+    const auto& drawn = std::get<PlayOptions>(*defaults.command);
+    EXPECT_TRUE(drawn.knockoutModes.empty());
+    EXPECT_FALSE(drawn.adFill);
+    EXPECT_FALSE(drawn.adFailure);
+}
+
+TEST(OptionsTest, TooFewPlayersToStartSaysHowMany) {
+    auto parsed = Parse({"play", "--mode", "knockout", "--players", "15"});
+    EXPECT_EQ(parsed.exitCode, kExitBadOptions);
+    EXPECT_NE(parsed.message.find("at least 16"), std::string::npos) << parsed.message;
+    EXPECT_NE(parsed.message.find("first round"), std::string::npos) << parsed.message;
 }
 
 TEST(OptionsTest, RelayAndBots) {
@@ -72,6 +114,32 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"play", "--mode", "puppets", "--players", "8", "--latency-ms", "-5"},
         {"play", "--mode", "puppets", "--players", "8", "--latency-ms", "2001"},
         {"play", "--mode", "puppets", "--players", "8", "--colour", "red"},
+        {"play", "--mode", "knockout", "--players", "0"},
+        {"play", "--mode", "knockout", "--players", "15"},
+        {"play", "--mode", "knockout", "--players", "33"},
+        {"play", "--mode", "puppets", "--players", "8", "--knockout-modes", "1_1_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", ""},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1_1_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1__1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1_1_"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_x_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_-1_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_01x_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_9_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_4_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_21_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1_99999999999"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "1.5"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "-0.1"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "nan"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "inf"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "0x1"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "1e-1"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "0.5s"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-fill", ""},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-failure", "2"},
+        {"play", "--mode", "puppets", "--players", "8", "--ad-failure", "half"},
         {"relay", "--port", "0"},
         {"relay", "--port", "65536"},
         {"bots", "--server", "localhost", "--mode", "puppets", "--players", "2"},
@@ -101,6 +169,10 @@ TEST(OptionsTest, HelpIsNoError) {
     EXPECT_FALSE(parsed.command);
     EXPECT_EQ(parsed.exitCode, 0);
     EXPECT_NE(parsed.message.find("--latency-ms"), std::string::npos);
+    // The help says how many players each mode needs and which modes a tournament can list.
+    EXPECT_NE(parsed.message.find("knockout 16-32"), std::string::npos) << parsed.message;
+    EXPECT_NE(parsed.message.find("1 (puppets)"), std::string::npos) << parsed.message;
+    EXPECT_NE(parsed.message.find("--ad-failure"), std::string::npos);
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "../bots/scripted_round.h"
 #include "app/progress.h"
+#include "bots/bot.h"
+#include "engine/ads/ads_sdk.h"
 
 using namespace vorrel;
 using namespace vorrel::app;
@@ -80,6 +84,41 @@ TEST(PlayTest, AMatchThatCannotFinishSaysWhyAndFails) {
     std::fclose(err);
 }
 
+// Writes down the advert rates its client's advert stand-in works with.
+struct AdRatesBrain : bots::Brain {
+    static inline std::vector<std::pair<float, float>> seen;
+    void Think(bots::Bot& bot) override {
+        const AdsSdkSettings& settings = bot.Client().Service<AdsSdk>().settings;
+        seen.emplace_back(settings.fillRate, settings.failureRate);
+    }
+};
+
+TEST(PlayTest, EveryClientTakesTheAdvertRatesOfTheRunAndOnlyThatRun) {
+    bots::ModeEntry mode = bots::scripted::HalfSecondMode();
+    mode.makeBrain = [] { return std::make_unique<AdRatesBrain>(); };
+    bots::ModeTable modes;
+    modes.Add(mode);
+    PlayOptions options;
+    options.mode = "half";
+    options.players = 2;
+    options.adFill = 0.25f;
+    options.adFailure = 0.5f;
+    const AdsSdkSettings before = AdsSdk::Defaults();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    AdRatesBrain::seen.clear();
+    ASSERT_EQ(RunPlay(options, modes, out, err), 0) << ReadAll(err);
+    ASSERT_FALSE(AdRatesBrain::seen.empty());
+    for (const auto& [fill, failure] : AdRatesBrain::seen) {
+        EXPECT_EQ(fill, 0.25f);
+        EXPECT_EQ(failure, 0.5f);
+    }
+    EXPECT_EQ(AdsSdk::Defaults().fillRate, before.fillRate);
+    EXPECT_EQ(AdsSdk::Defaults().failureRate, before.failureRate);
+    std::fclose(out);
+    std::fclose(err);
+}
+
 bots::MatchProgress At(double seconds, int state, int countdown, int alive = 8) {
     bots::MatchProgress p;
     p.gameSeconds = seconds;
@@ -120,6 +159,21 @@ TEST(ProgressTest, LineShowsStateCountdownAndPlayers) {
     EXPECT_NE(line->find("  3"), std::string::npos);
     EXPECT_NE(line->find("alive 6"), std::string::npos);
     EXPECT_EQ(RoundStateName(42), "state 42");
+    EXPECT_EQ(line->find("round"), std::string::npos) << "a plain match has no rounds to count";
+}
+
+TEST(ProgressTest, ATournamentLineTellsTheRoundAndANewRoundIsNews) {
+    ProgressPrinter printer;
+    bots::MatchProgress first = At(10.0, 5, -1);
+    first.round = 1;
+    first.rounds = 3;
+    ASSERT_TRUE(printer.Offer(first));
+    bots::MatchProgress next = first;
+    next.gameSeconds = 11.0;
+    next.round = 2;
+    auto line = printer.Offer(next);
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find("round 2/3"), std::string::npos) << *line;
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ bots::MatchRecord TwoClients() {
     winner.states = {1, 2, 3, 4, 5};
     winner.result = bots::Outcome::Win;
     winner.passed = true;
+    winner.rounds = {{"PuppetsScene", {1, 2, 3, 4, 5}, true, false}};
     bots::ClientRecord loser = winner;
     loser.actor = 2;
     loser.nickname = "Bruno";
@@ -58,6 +59,9 @@ TEST(ReportTest, CarriesEveryField) {
     EXPECT_FALSE(winner["dead"].get<bool>());
     EXPECT_TRUE(winner["eliminated_at"].is_null());
     EXPECT_TRUE(winner["eliminated_how"].is_null());
+    EXPECT_TRUE(winner["stop_reason"].is_null());
+    EXPECT_EQ(winner["rounds"], nlohmann::json::parse(R"([{"scene": "PuppetsScene", "states": [1, 2, 3, 4, 5],
+                                                           "passed": true, "dead": false}])"));
     const auto& loser = json["clients"][1];
     EXPECT_EQ(loser["result"], "loss");
     EXPECT_TRUE(loser["dead"].get<bool>());
@@ -73,6 +77,24 @@ TEST(ReportTest, AnUnfinishedRunSaysWhy) {
     auto json = ReportJson(match);
     EXPECT_EQ(json["failure"], match.failure);
     EXPECT_EQ(json["clients"][0]["result"], "none");
+}
+
+TEST(ReportTest, ATournamentShowsRoundsPlayedAndWhyClientsStoppedEarly) {
+    auto match = TwoClients();
+    match.mode = "knockout";
+    match.tournament = true;
+    const std::string reason = "the tournament's round 2 plays mode 7, which has no scene \"RunChaseScene\"";
+    match.clients[0].stopReason = reason;
+    match.clients[0].result = bots::Outcome::None;
+    bots::ClientRecord third = match.clients[0];
+    third.nickname = "Carla";
+    match.clients.push_back(third);
+    EXPECT_EQ(ReportJson(match)["clients"][0]["stop_reason"], reason);
+    const std::string table = ResultsTable(match);
+    EXPECT_NE(table.find("rounds"), std::string::npos) << table;
+    // One line for the reason, then the clients it sent home.
+    EXPECT_NE(table.find(reason + "\n  Alba, Carla\n"), std::string::npos) << table;
+    EXPECT_EQ(ResultsTable(TwoClients()).find("rounds"), std::string::npos) << "a plain match plays one round";
 }
 
 TEST(ReportTest, WritesAFileThatReadsBack) {

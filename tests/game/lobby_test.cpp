@@ -196,6 +196,9 @@ TEST(LobbyRooms, CreationOptionsFollowTheModeTable) {
     EXPECT_EQ(IntProperty(knockout.customRoomProperties, "a"), 21);
     EXPECT_EQ(IntProperty(knockout.customRoomProperties, "a6"), 1);
     EXPECT_TRUE(vorrel::net::FindProperty(knockout.customRoomProperties, "m1_3")->Is<std::string>());
+    LobbyManager::fixedKnockoutModes = std::string("1_1_1");
+    const vorrel::net::RoomOptions fixed = LobbyManager::CreateRoomOptions(GameMode::Knockout);
+    EXPECT_EQ(vorrel::net::FindProperty(fixed.customRoomProperties, "m1_3")->As<std::string>(), "1_1_1");
 }
 
 TEST(LobbyRooms, TournamentListIsThreeDifferentModesOpeningWithPuppetsOrGlassBridge) {
