@@ -129,6 +129,7 @@ TEST_F(PuppetsTournament, WinnersGoOnLosersLeaveAndTheLastRoundShowsEveryoneTheR
     EXPECT_EQ(Loads(0, kPuppetsScene), 1);
     Sim().RunFor(0.3);
     EXPECT_FALSE(Net(2).InRoom()) << "the loser is out 2 s after the result";
+    EXPECT_EQ(Local(2), nullptr) << "its character went with the room";
     EXPECT_FALSE(Shown(Window(2)->disconnectNode)) << "leaving the tournament is no lost connection";
     Sim().RunFor(0.8);
     EXPECT_EQ(Loads(0, kPuppetsScene), 1) << "the banner shows for 3 s";
