@@ -3,12 +3,13 @@
 #include "bots/bot.h"
 #include "bots/screen.h"
 #include "engine/ui/button.h"
-#include "game/core/game_mode.h"
+#include "game/core/mode_round_settings.h"
 #include "game/ui/home/ui_controller.h"
 
 namespace vorrel::bots {
 
 using Kavo::Game::GameMode;
+using Kavo::Game::HomeTab;
 using Kavo::Game::UIController;
 
 namespace {
@@ -38,10 +39,11 @@ bool HomeBrain::Act(Bot& bot) {
         typedName = hands.Enter(ui->nickNameInput.Get(), nickname);
         return typedName;
     }
-    const auto mode = static_cast<GameMode>(gameMode);
-    if (mode == GameMode::Knockout) {
+    const Kavo::Game::ModeRoundSettings* row = Kavo::Game::FindModeSettings(static_cast<GameMode>(gameMode));
+    const HomeTab tab = row ? row->homeTab : HomeTab::ModeList;
+    if (tab == HomeTab::Knockout) {
         if (!TabMarked(*ui, 0)) return hands.Tap(ui->mode_1_btn.Get());
-    } else if (mode == GameMode::HideAndSeek) {
+    } else if (tab == HomeTab::RoomEscape) {
         if (!TabMarked(*ui, 1)) return hands.Tap(ui->mode_2_btn.Get());
     } else {
         if (!TabMarked(*ui, 2)) return hands.Tap(ui->mode_3_btn.Get());

@@ -48,12 +48,8 @@ RoundInPlay TournamentRound(ClientContext& client) {
 }
 
 ModeEntry KnockoutMode() {
-    ModeEntry mode;
-    mode.name = "knockout";
-    mode.gameMode = static_cast<int>(GameMode::Knockout);
     // The first round arms at the tournament's start count; later rounds take whoever won.
-    mode.minPlayers = GameUtil::StartPlayersPerRoomKnockout;
-    mode.maxPlayers = GameUtil::MaxPlayersPerRoomKnockout;
+    ModeEntry mode = EntryFromRow(static_cast<int>(GameMode::Knockout));
     mode.makeBrain = [] { return std::make_unique<KnockoutBrain>(KnownModes()); };
     mode.roundInPlay = TournamentRound;
     mode.describeElimination = [](int roundState, int characterStateBefore) -> std::string {

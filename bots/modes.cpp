@@ -1,11 +1,26 @@
 #include "bots/modes.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
+#include "game/core/mode_round_settings.h"
 
 namespace vorrel::bots {
+
+ModeEntry EntryFromRow(int gameMode) {
+    ModeEntry entry;
+    entry.gameMode = gameMode;
+    const Kavo::Game::ModeRoundSettings* row = Kavo::Game::FindModeSettings(static_cast<Kavo::Game::GameMode>(gameMode));
+    if (!row) return entry;
+    for (const char* c = row->name; *c; ++c) entry.name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (row->sceneName) entry.scene = row->sceneName;
+    if (row->stateKey) entry.stateKey = row->stateKey;
+    entry.minPlayers = row->StartCount();
+    entry.maxPlayers = row->Capacity();
+    return entry;
+}
 
 void ModeTable::Add(ModeEntry entry) {
     auto same = std::find_if(entries.begin(), entries.end(), [&](const ModeEntry& e) { return e.name == entry.name; });

@@ -1,8 +1,9 @@
-// The modes bots can play, keyed by the name typed after `--mode`. Each entry says where the
-// mode's round lives (its first scene and the room property of its round state), how many
-// players a room of it takes, and makes the mode's brain. A new mode adds one brain and one
-// entry in KnownModes(). The tournament is an entry too: it plays rounds of the other modes, so
-// it names no scene or state key of its own and says instead which round a client plays.
+// The modes bots can play, keyed by the name typed after `--mode`. Each entry carries the facts
+// of the mode's row (game/core/mode_round_settings.h): its name, its first scene and the room
+// property of its round state, how many players a room of it takes; and it makes the mode's brain.
+// A new mode adds one brain (bots/<mode>_brain.*) and its entry in KnownModes(). The tournament
+// is an entry too: it plays rounds of the other modes, so it names no scene or state key of its
+// own and says instead which round a client plays.
 #pragma once
 
 #include <functional>
@@ -56,6 +57,10 @@ struct ModeEntry {
     /// The room property of the round state `client` follows now; empty when none.
     std::string StateKeyAt(ClientContext& client) const { return IsTournament() ? roundInPlay(client).stateKey : stateKey; }
 };
+
+/// An entry with the facts of the row of `gameMode` (a GameMode number) filled in: the name
+/// lower-cased, the scene, the state key, the start count and the capacity.
+ModeEntry EntryFromRow(int gameMode);
 
 class ModeTable {
 public:

@@ -187,14 +187,7 @@ void PuppetsBrain::Run(Bot& bot, const Look& look) {
 }
 
 ModeEntry PuppetsMode() {
-    Kavo::Scenes::RegisterPuppetsScene();
-    ModeEntry mode;
-    mode.name = "puppets";
-    mode.gameMode = static_cast<int>(Kavo::Game::GameMode::Puppets);
-    mode.scene = Kavo::Scenes::kPuppetsScene;
-    mode.stateKey = Client::Net::Extension::RoomPropertyType::PuppetsGameState;
-    mode.minPlayers = GameUtil::StartPlayersPerRoom();
-    mode.maxPlayers = GameUtil::MaxPlayersPerRoom();
+    ModeEntry mode = EntryFromRow(static_cast<int>(Kavo::Game::GameMode::Puppets));
     mode.makeBrain = [] { return std::make_unique<PuppetsBrain>(); };
     mode.describeElimination = [](int roundState, int before) -> std::string {
         using Kavo::Game::CharacterState;

@@ -8,6 +8,7 @@
 #include "game/network/lobby_manager.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "scenes/main/main_scene.h"
+#include "scenes/scene_catalog.h"
 
 namespace vorrel::bots {
 
@@ -64,7 +65,7 @@ BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nam
                  std::function<double()> gameSeconds, const SeatOptions& options)
     : client(c), nickname(name) {
     ContextScope scope(client);
-    Kavo::Scenes::RegisterMainScene();
+    Kavo::Scenes::RegisterScenes();
     NetworkLobby::LobbyManager::fixedKnockoutModes = options.knockoutModes;
     dataFolder = client.Service<Device>().DataPath();
     watcher = std::make_unique<ClientWatcher>(client, mode, std::move(gameSeconds));

@@ -1,23 +1,20 @@
 #include "game/character/character.h"
 
+#include <algorithm>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
-#include "engine/movement/camera_distance_raycaster.h"
 #include "engine/movement/footstep_audio.h"
 #include "engine/movement/mover.h"
 #include "engine/movement/walker_controller.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/camera.h"
 #include "engine/resources/resources.h"
-#include "engine/tween/transform_tweens.h"
-#include "engine/tween/widget_tweens.h"
-#include "engine/ui/image.h"
+#include "game/character/character_mode_link.h"
 #include "game/character/joystick_input.h"
-#include "game/character/mode_links.h"
 #include "game/character/player_hud.h"
 #include "game/character/status_processor.h"
 #include "game/core/game_manager.h"
@@ -25,26 +22,12 @@
 
 namespace Kavo::Character {
 
+using Kavo::Game::CharacterModeLink;
 using Kavo::Game::GameManager;
-using Kavo::Game::GameMode;
 using vorrel::GameObject;
 using vorrel::net::NetMessageInfo;
 
 vorrel::ContextStatic<std::vector<Character*>> Character::Characters;
-
-namespace {
-
-GameMode PlayingMode() { return GameManager::Instance ? GameManager::Instance->gameMode : GameMode::None; }
-
-/// Shows an inactive effect object on the ground below where it stands.
-void ShowOnGround(const vorrel::Weak<GameObject>& effect) {
-    if (!effect || effect->ActiveSelf()) return;
-    effect->SetActive(true);
-    vorrel::Vector3 p = effect->transform.Position();
-    effect->transform.SetPosition({p.x, 0, p.z});
-}
-
-}  // namespace
 
 void Character::OnCreate() { Setup(); }
 
@@ -81,14 +64,7 @@ void Character::Setup() {
 
 void Character::SetupOwnCopy() {
     if (auto* footsteps = Get<vorrel::FootstepAudio>()) footsteps->SetEnabled(true);
-    if (PlayingMode() != GameMode::HideAndSeek) return;
-    // Hide and seek is played in the first person: the camera sits in the character's head, and
-    // neither the player's own model nor its name tag is shown.
-    if (CameraRoot)
-        if (auto* rig = CameraRoot->GetInChildren<vorrel::CameraDistanceRaycaster>(true))
-            if (rig->cameraTargetTransform) rig->cameraTargetTransform->SetLocalPosition({0, -1, 0});
-    if (SkinRoot && SkinRoot->ChildCount() > 0) SkinRoot->Child(0)->Owner().SetActive(false);
-    if (Hud) Hud->gameObject().SetActive(false);
+    CharacterModeLink::Current().OnOwnCopySetUp(*this);
 }
 
 void Character::SetupRemoteCopy() {
@@ -114,9 +90,21 @@ void Character::RegisterRemoteCalls() {
 
 bool Character::SentByOwner(const NetMessageInfo& info, const char* call) const {
     if (netViewProcessor && info.SenderActor == netViewProcessor->OwnerActorNr()) return true;
-    vorrel::LogWarning(std::string(call) + " refused: sent by actor " + std::to_string(info.SenderActor) +
-                       ", not by the character's owner");
+    LogRefusal(call, info.SenderActor, "not by the character's owner");
     return false;
+}
+
+bool Character::SentByMasterClient(const NetMessageInfo& info, const char* call) const {
+    if (info.Sender && info.Sender->IsMasterClient()) return true;
+    LogRefusal(call, info.SenderActor, "not by the master client");
+    return false;
+}
+
+void Character::LogRefusal(const char* call, int sender, const char* reason) const {
+    auto refusal = std::make_pair(std::string(call), sender);
+    if (std::find(loggedRefusals.begin(), loggedRefusals.end(), refusal) != loggedRefusals.end()) return;
+    loggedRefusals.push_back(std::move(refusal));
+    vorrel::LogWarning(std::string(call) + " refused: sent by actor " + std::to_string(sender) + ", " + reason);
 }
 
 void Character::OnUpdate() {
@@ -168,16 +156,17 @@ std::string Character::NickName() const {
 bool Character::IsMine() const { return netViewProcessor && netViewProcessor->IsMine(); }
 
 void Character::CloseName() {
-    if (PlayingMode() == GameMode::ChangeBody && Hud) Hud->gameObject().SetActive(false);
+    if (CharacterModeLink::Current().HidesNameTags() && Hud) Hud->gameObject().SetActive(false);
 }
 
 void Character::DeadEffect(bool NotDeath) {
-    ExtraDeadEffect();
-    const bool ownHideAndSeek = IsMine() && PlayingMode() == GameMode::HideAndSeek;
+    CharacterModeLink& mode = CharacterModeLink::Current();
+    mode.OnDeadEffect(*this, IsDead);
+    const bool ownHidden = IsMine() && mode.HidesOwnDeathModel();
     if (!deadEffect.empty()) {
         const int i = Context().random.Range(0, static_cast<int>(deadEffect.size()));
         const vorrel::Weak<GameObject>& effect = deadEffect[static_cast<size_t>(i)];
-        if (!ownHideAndSeek && effect && !effect->ActiveSelf() && !IsDead) {
+        if (!ownHidden && effect && !effect->ActiveSelf() && !IsDead) {
             effect->SetActive(true);
             if (SkinRoot) SkinRoot->Owner().SetActive(false);
             if (!NotDeath) IsDead = true;
@@ -186,29 +175,13 @@ void Character::DeadEffect(bool NotDeath) {
     gameObject().layer = vorrel::Layers::PlayerIgnore;
 }
 
-void Character::ExtraDeadEffect() {
-    switch (PlayingMode()) {
-        case GameMode::Puppets:
-            if (!extraEffect.empty() && !IsDead) ShowOnGround(extraEffect[0]);
-            break;
-        case GameMode::HideAndSeek:
-            if (!IsMine()) break;
-            if (extraEffect.size() > 1 && !IsDead) ShowOnGround(extraEffect[1]);
-            FlashOwnDeath();
-            break;
-        default: break;
-    }
-}
-
-void Character::FlashOwnDeath() {
-    if (vorrel::Camera* camera = vorrel::Camera::Main())
-        if (vorrel::Transform* rig = camera->transform().Parent()) vorrel::Shake(*rig, 1.0f, 1.5f, 30, 90, true);
-    Kavo::Game::HideAndSeekModeWindowLink* window = Kavo::Game::HideAndSeekModeWindowLink::Instance;
-    if (!window || !window->RedMask) return;
-    vorrel::Weak<vorrel::Image> mask = window->RedMask;
-    vorrel::ColorTo(*mask, {1, 0, 0, 0.4f}, 0.2f).OnComplete([mask] {
-        if (mask) vorrel::ColorTo(*mask, {1, 0, 0, 0}, 0.1f);
-    });
+void Character::ShowExtraEffectOnGround(size_t index) {
+    if (index >= extraEffect.size()) return;
+    const vorrel::Weak<GameObject>& effect = extraEffect[index];
+    if (!effect || effect->ActiveSelf()) return;
+    effect->SetActive(true);
+    vorrel::Vector3 p = effect->transform.Position();
+    effect->transform.SetPosition({p.x, 0, p.z});
 }
 
 void Character::ReBorn() {

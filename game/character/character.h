@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -71,6 +72,8 @@ public:
     std::vector<vorrel::Weak<vorrel::GameObject>> deadEffect;
     /// Mode death extras: 0 Puppets, 1 hide and seek.
     std::vector<vorrel::Weak<vorrel::GameObject>> extraEffect;
+    /// Shows death extra `index`, when there is one and it is hidden, on the ground below it.
+    void ShowExtraEffectOnGround(size_t index);
     /// Mode markers: 0 carries the bomb, 1 its explosion, 2 wears the hat.
     std::vector<vorrel::Weak<vorrel::GameObject>> gameEffect;
 
@@ -86,7 +89,7 @@ public:
     /// True when this client's player owns the character.
     bool IsMine() const;
 
-    /// Hides the name tag (change-body mode only).
+    /// Hides the name tag, where the mode hides them.
     void CloseName();
     /// Shows a death effect; `NotDeath` marks a temporary death that a rebirth undoes.
     void DeadEffect(bool NotDeath);
@@ -99,8 +102,10 @@ public:
     /// "Rpc_Pass": marks the character whose ID is `id` as having passed the goal.
     void Rpc_Pass(int id);
     /// True when a remote call on this character was sent by its owner, as the relay stamped the
-    /// sender; a refusal naming `call` is logged otherwise.
+    /// sender; otherwise the refusal naming `call` is logged, once per sender.
     bool SentByOwner(const vorrel::net::NetMessageInfo& info, const char* call) const;
+    /// The same for a call only the master client may send.
+    bool SentByMasterClient(const vorrel::net::NetMessageInfo& info, const char* call) const;
 
     void OnCreate() override;
     void OnUpdate() override;
@@ -119,13 +124,14 @@ private:
     void SetupOwnCopy();
     void SetupRemoteCopy();
     void RegisterRemoteCalls();
-    void ExtraDeadEffect();
-    void FlashOwnDeath();
     void FootstepStep();
+    void LogRefusal(const char* call, int sender, const char* reason) const;
 
     CharacterState _characterState = CharacterState::None;
     int _ID = 0;
     bool IsDead = false;
+    /// The calls and senders whose refusal has been logged.
+    mutable std::vector<std::pair<std::string, int>> loggedRefusals;
 };
 
 }  // namespace Kavo::Character

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/resources/resources.h"
 #include "game/character/character.h"
-#include "game/character/mode_links.h"
+#include "game/character/character_mode_link.h"
 #include "net/client/net_view.h"
 #include "net/client/room.h"
 
@@ -22,11 +22,15 @@ void StatusProcessor::OnCreate() { RegisterRemoteCalls(); }
 void StatusProcessor::RegisterRemoteCalls() {
     auto* view = Get<vorrel::net::NetView>();
     if (!view) return;
-    // Death and the markers are sent by whoever decides them (the killer's owner, a catcher, the
-    // bomb's carrier, the master), so any sender is taken. A disguise is sent by the changer on its
-    // own character; the colours and the team split by the master on its own character.
-    view->RegisterRpc("RPC_PlayerDead", this, &StatusProcessor::RPC_PlayerDead);
-    view->RegisterRpc("RPC_EffectSwitch", this, &StatusProcessor::RPC_EffectSwitch);
+    // Death and the markers are sent by whoever the mode lets decide them (its link checks the
+    // sender). A disguise is sent by the changer on its own character; the colours and the team
+    // split by the master on its own character.
+    view->RegisterRpc("RPC_PlayerDead", [this](const NetMessageInfo& info) {
+        if (CharacterModeLink::Current().MaySendPlayerDead(*character, info)) RPC_PlayerDead();
+    });
+    view->RegisterRpc("RPC_EffectSwitch", [this](int Id, bool Switch, const NetMessageInfo& info) {
+        if (CharacterModeLink::Current().MaySwitchEffect(*character, info)) RPC_EffectSwitch(Id, Switch);
+    });
     view->RegisterRpc("RPC_ChangeBody", [this](int k, const NetMessageInfo& info) {
         if (character->SentByOwner(info, "RPC_ChangeBody")) RPC_ChangeBody(k);
     });
@@ -46,11 +50,7 @@ void StatusProcessor::RegisterRemoteCalls() {
 }
 
 bool StatusProcessor::SentByMaster(const NetMessageInfo& info, const char* call) const {
-    if (!character->SentByOwner(info, call)) return false;
-    if (info.Sender && info.Sender->IsMasterClient()) return true;
-    vorrel::LogWarning(std::string(call) + " refused: actor " + std::to_string(info.SenderActor) +
-                       " is not the master client");
-    return false;
+    return character->SentByOwner(info, call) && character->SentByMasterClient(info, call);
 }
 
 void StatusProcessor::EquipSkin(const std::string& Path) {
@@ -84,25 +84,24 @@ void StatusProcessor::RPC_EffectSwitch(int Id, bool Switch) {
 
 void StatusProcessor::RPC_AssignColor(const IntArray& red, const IntArray& blue, const IntArray& green,
                                       const IntArray& yellow) {
-    if (MoveGridManageLink* grid = MoveGridManageLink::Instance)
-        grid->RPC_AssignColor({red.begin(), red.end()}, {blue.begin(), blue.end()}, {green.begin(), green.end()},
-                              {yellow.begin(), yellow.end()});
+    CharacterModeLink::Current().RPC_AssignColor({red.begin(), red.end()}, {blue.begin(), blue.end()},
+                                                 {green.begin(), green.end()}, {yellow.begin(), yellow.end()});
 }
 
 void StatusProcessor::RPC_SetColor(int color) {
-    if (MoveGridManageLink* grid = MoveGridManageLink::Instance) grid->RPC_SetColor(color);
+    CharacterModeLink::Current().RPC_SetColor(color);
 }
 
 void StatusProcessor::RPC_ChangeColor(int ColorName) {
-    if (MoveGridManageLink* grid = MoveGridManageLink::Instance) grid->RPC_ChangeColor(ColorName);
+    CharacterModeLink::Current().RPC_ChangeColor(ColorName);
 }
 
 void StatusProcessor::RPC_ChangeBody(int k) {
-    ChangeBodyManageLink* bodies = ChangeBodyManageLink::Instance;
     vorrel::Transform* skinRoot = character->SkinRoot;
-    if (!bodies || !skinRoot || k < 0 || k >= static_cast<int>(bodies->transformObj.size())) return;
+    vorrel::ObjectTemplate disguise = CharacterModeLink::Current().BodyTemplate(k);
+    if (!skinRoot || !disguise) return;
     if (skinRoot->ChildCount() > 0) skinRoot->Child(0)->Owner().SetActive(false);
-    vorrel::GameObject* body = bodies->transformObj[static_cast<size_t>(k)].Instantiate(skinRoot);
+    vorrel::GameObject* body = disguise.Instantiate(skinRoot);
     if (!body) return;
     if (auto* box = body->GetInChildren<vorrel::BoxCollider>(true)) {
         // Others bump into the disguise; its owner walks inside it.
@@ -123,7 +122,7 @@ void StatusProcessor::RPC_Grouping(const IntArray& team1, const IntArray& team2)
     };
     assign(team1, 1);
     assign(team2, 2);
-    if (ChangeBodyManageLink* bodies = ChangeBodyManageLink::Instance) bodies->EndGrouping();
+    CharacterModeLink::Current().EndGrouping();
 }
 
 }  // namespace Kavo::Game

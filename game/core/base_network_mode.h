@@ -11,6 +11,8 @@
 
 namespace Kavo::Game {
 
+class CharacterModeLink;
+
 /// What a mode reports at its end; it carries nothing.
 struct ModeResult {};
 
@@ -36,6 +38,8 @@ public:
     }
     virtual void OnMasterClientSwitched(vorrel::net::Player& newMasterClient) { (void)newMasterClient; }
     virtual void OnDisconnected(vorrel::net::DisconnectCause cause) { (void)cause; }
+    /// What the mode changes about the characters of its scene; null: the common rules.
+    virtual CharacterModeLink* CharacterLink() { return nullptr; }
 };
 
 }  // namespace Kavo::Game

@@ -1,5 +1,8 @@
 #include "game/core/game_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/device/device.h"
@@ -8,7 +11,7 @@
 #include "game/common/event_center.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/net_property_extensions.h"
-#include "game/core/network_modes.h"
+#include "game/core/mode_round_settings.h"
 #include "game/core/property_keys.h"
 #include "game/network/network_object_serialize.h"
 #include "net/client/net_client.h"
@@ -24,27 +27,8 @@ using vorrel::net::Net;
 
 namespace {
 
-/// A fresh network-logic object for a mode that has one.
-std::unique_ptr<BaseNetworkMode> CreateNetworkMode(GameMode mode) {
-    switch (mode) {
-        case GameMode::Puppets: return std::make_unique<PuppetsMode>();
-        case GameMode::Parkour: return std::make_unique<ParkourMode>();
-        case GameMode::TugofWar: return std::make_unique<TugofWarMode>();
-        case GameMode::Pinball: return std::make_unique<PinballMode>();
-        case GameMode::GlassBridge: return std::make_unique<GlassBridgeMode>();
-        case GameMode::Vorrel: return std::make_unique<VorrelMode>();
-        case GameMode::RunChase: return std::make_unique<RunChaseMode>();
-        case GameMode::MoveGrid: return std::make_unique<MoveGridMode>();
-        case GameMode::Escape: return std::make_unique<EscapeMode>();
-        case GameMode::CatchHat: return std::make_unique<CatchHatMode>();
-        case GameMode::ChangeBody: return std::make_unique<ChangeBodyMode>();
-        case GameMode::LightningBolt: return std::make_unique<LightningBoltMode>();
-        case GameMode::HideAndSeek: return std::make_unique<HideAndSeekMode>();
-        case GameMode::None:
-        case GameMode::Knockout: break;
-    }
-    return nullptr;
-}
+/// The most points one batch of the tug of war may move; a larger claim is refused.
+constexpr int kMaxPointBatch = 1000;
 
 }  // namespace
 
@@ -79,13 +63,15 @@ void GameManager::OnDestroy() {
 
 void GameManager::Initinalize(GameMode mode) {
     gameNetView = gameObject().Get<vorrel::net::NetView>();
-    Kavo::Character::Character::Characters->clear();
+    // The characters list is not emptied here: the copies of players who arrived while this
+    // scene loaded are already in it, and every character of an earlier scene has left it.
     InitializeGameMode(mode);
 }
 
 void GameManager::InitializeGameMode(GameMode mode) {
     gameMode = mode;
-    if (auto created = CreateNetworkMode(mode)) baseNetworkMode = std::move(created);
+    const ModeRoundSettings* settings = FindModeSettings(mode);
+    if (settings && settings->makeNetworkMode) baseNetworkMode = settings->makeNetworkMode();
     if (baseNetworkMode) baseNetworkMode->Initialize();
 }
 
@@ -152,13 +138,21 @@ void GameManager::SendTugogWarModePointChange(int team, int point) {
     gameNetView->RPC("OnTugogWarModePointChange", vorrel::net::RpcTarget::MasterClient, team, point);
 }
 
-void GameManager::OnTugogWarModePointChange(int team, int point) {
+void GameManager::OnTugogWarModePointChange(int team, int point, const vorrel::net::NetMessageInfo& info) {
     vorrel::LogError("OnTugogWarModePointChange");
     auto& net = Net();
     if (!net.InRoom() || !net.IsMasterClient()) return;
+    if (point < -kMaxPointBatch || point > kMaxPointBatch) {
+        vorrel::LogError("OnTugogWarModePointChange: refused " + std::to_string(point) + " points from actor " +
+                         std::to_string(info.SenderActor));
+        return;
+    }
     const char* key = team == 1 ? RoomPropertyType::TugofWarTeam1Hp : RoomPropertyType::TugofWarTeam2Hp;
     vorrel::net::Room* room = net.CurrentRoom();
-    NetPropertyExtensions::SetRoomProperty(room, key, NetPropertyExtensions::GetRoomProperty<int>(room, key) + point);
+    // The total stays an int however many batches arrive.
+    const int64_t total = int64_t{NetPropertyExtensions::GetRoomProperty<int>(room, key)} + point;
+    const int64_t bounded = std::clamp<int64_t>(total, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    NetPropertyExtensions::SetRoomProperty(room, key, static_cast<int>(bounded));
 }
 
 void GameManager::OnApplicationPause(bool paused) {

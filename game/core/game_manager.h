@@ -70,7 +70,8 @@ public:
 private:
     void InitializeGameMode(GameMode mode);
     void OnChatMessage(const vorrel::net::ByteArray& parameters, const vorrel::net::NetMessageInfo& info);
-    void OnTugogWarModePointChange(int team, int point);
+    /// Master only: adds a batch of at most 1000 points either way to its team's total.
+    void OnTugogWarModePointChange(int team, int point, const vorrel::net::NetMessageInfo& info);
     void OnApplicationPause(bool paused);
 };
 

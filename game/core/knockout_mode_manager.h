@@ -12,7 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/time/routine.h"
 #include "game/core/game_mode.h"
-#include "game/core/network_modes.h"
+#include "game/core/knockout_mode.h"
 
 namespace Kavo::Game {
 

@@ -1,5 +1,6 @@
 #include "game/core/round_lifecycle.h"
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -37,11 +38,9 @@ const ModeRoundSettings& SettingsOf(GameMode mode) {
 
 namespace detail {
 
-void ForwardRoundState(GameMode mode, const vorrel::net::Properties& changed) {
+void ForwardRoomProperties(GameMode mode, const vorrel::net::Properties& changed) {
     RoundLifecycle* lifecycle = RoundLifecycle::Active;
-    if (!lifecycle || lifecycle->Mode() != mode) return;
-    const vorrel::net::PropertyValue* state = vorrel::net::FindProperty(changed, lifecycle->Settings().stateKey);
-    if (state) lifecycle->ReceiveModeState(state->As<RoundState>(lifecycle->Settings().stateKey));
+    if (lifecycle && lifecycle->Mode() == mode) lifecycle->ReceiveRoomProperties(changed);
 }
 
 }  // namespace detail
@@ -49,14 +48,28 @@ void ForwardRoundState(GameMode mode, const vorrel::net::Properties& changed) {
 vorrel::ContextStatic<RoundLifecycle*> RoundLifecycle::Active;
 
 RoundLifecycle::RoundLifecycle(GameMode mode)
-    : waitingRoomCenter(SettingsOf(mode).waitingRoomCenter), settings(SettingsOf(mode)) {}
+    : waitingRoomCenter(SettingsOf(mode).waitingRoomCenter),
+      settings(SettingsOf(mode)),
+      publishedState{settings.stateKey},
+      publishedEnterArena{RoomPropertyType::EnterArenaCountdown},
+      publishedRoundStart{RoomPropertyType::RoundStartCountdown},
+      publishedRunningTime{RoomPropertyType::GameRunningTime} {}
 
 void RoundLifecycle::OnCreate() { Active = this; }
 
 void RoundLifecycle::OnStart() { Initialize(); }
 
 void RoundLifecycle::OnUpdate() {
+    // A client that has just become master starts from the room's values, not from its own
+    // writes of an earlier spell as master.
+    const bool master = Net().IsMasterClient();
+    if (master && !wasMaster)
+        for (PublishedValue* published : {&publishedState, &publishedEnterArena, &publishedRoundStart, &publishedRunningTime})
+            published->pending = false;
+    wasMaster = master;
+
     CheckGameStart();
+    OnEveryFrame();
     UpdateGameState();
 }
 
@@ -66,17 +79,67 @@ void RoundLifecycle::OnDestroy() {
         vorrel::CurrentPhysics().IgnoreLayerCollision(vorrel::Layers::Player, vorrel::Layers::Player, false);
 }
 
+Character* RoundLifecycle::LocalCharacter() {
+    return GameManager::Instance ? GameManager::Instance->localCharacter : nullptr;
+}
+
+bool RoundLifecycle::EliminateLocalPlayer() {
+    Character* local = LocalCharacter();
+    if (!local || local->characterState() == CharacterState::Dead || local->inputProcessor->IsDead()) return false;
+    local->inputProcessor->SetIsDead(true);
+    ChangeActiveState(false);
+    return true;
+}
+
+bool RoundLifecycle::CheckLocalFall(float deathHeight) {
+    Character* local = LocalCharacter();
+    if (!local || local->isPass || local->transform().LocalPosition().y >= deathHeight) return false;
+    if (!EliminateLocalPlayer()) return false;
+    ShowResult(false);
+    return true;
+}
+
+void RoundLifecycle::LocalPlayerFell() {
+    Character* local = LocalCharacter();
+    // Whoever has passed keeps the win, wherever it ends up.
+    if (!local || local->isPass || !EliminateLocalPlayer()) return;
+    ShowResult(false);
+}
+
 RoundState RoundLifecycle::CurState() const {
     return NetPropertyExtensions::GetRoomProperty<RoundState>(Net().CurrentRoom(), settings.stateKey);
 }
 
-void RoundLifecycle::SetCurState(RoundState state) {
-    NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), settings.stateKey, state);
+void RoundLifecycle::SetCurState(RoundState state) { PublishState(state, nullptr, 0); }
+
+int RoundLifecycle::Read(PublishedValue& published) {
+    const int room = NetPropertyExtensions::GetRoomProperty<int>(Net().CurrentRoom(), published.key);
+    if (published.pending && room == published.value) published.pending = false;
+    return published.pending ? published.value : room;
 }
 
-int RoundLifecycle::StartCount() const {
-    return settings.fixedStartCount > 0 ? settings.fixedStartCount : GameUtil::StartPlayersPerRoom();
+void RoundLifecycle::Stage(vorrel::net::Properties& batch, PublishedValue& published, int value) {
+    if (Read(published) == value) return;
+    batch[published.key] = value;
+    published.pending = true;
+    published.value = value;
 }
+
+void RoundLifecycle::Send(const vorrel::net::Properties& batch) {
+    vorrel::net::Room* room = Net().CurrentRoom();
+    if (room && !batch.empty()) room->SetCustomProperties(batch);
+}
+
+void RoundLifecycle::PublishState(RoundState state, PublishedValue* countdown, int start) {
+    // The countdown's start value travels in the same message as the state it belongs to, so no
+    // client reacts to the new state while it still reads the countdown's old value.
+    vorrel::net::Properties batch;
+    if (countdown) Stage(batch, *countdown, start);
+    Stage(batch, publishedState, static_cast<int>(state));
+    Send(batch);
+}
+
+RoundState RoundLifecycle::StepState() { return static_cast<RoundState>(Read(publishedState)); }
 
 void RoundLifecycle::Initialize() {
     if (GameManager::Instance) GameManager::Instance->Initinalize(settings.mode);
@@ -103,7 +166,7 @@ void RoundLifecycle::CreateLocalCharacter(const vorrel::Vector3& position) {
 
 void RoundLifecycle::CheckGameStart() {
     auto& net = Net();
-    if (!net.IsMasterClient() || CurState() != RoundState::WaitForPersons) return;
+    if (!net.IsMasterClient() || StepState() != RoundState::WaitForPersons) return;
     vorrel::net::Room* room = net.CurrentRoom();
     // In a tournament the players of a later round are all there already.
     const bool laterTournamentRound = KnockoutModeManager::Instance && !KnockoutModeManager::Instance->IsFirstRound();
@@ -144,14 +207,12 @@ vorrel::Routine RoundLifecycle::WaitForMorePlayers() {
 
 void RoundLifecycle::DoEnterArenaCountdown() {
     vorrel::LogError("DoEnterArenaCountdown");
-    SetCurState(RoundState::EnterArenaCountdown);
-    NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), RoomPropertyType::EnterArenaCountdown,
-                                           static_cast<int>(GameUtil::EnterArenaCountdown));
+    PublishState(RoundState::EnterArenaCountdown, &publishedEnterArena, GameUtil::EnterArenaCountdown);
 }
 
 void RoundLifecycle::UpdateGameState() {
     if (!Net().IsMasterClient()) return;
-    switch (CurState()) {
+    switch (StepState()) {
         case RoundState::EnterArenaCountdown: UpdateEnterArenaCountdown(); break;
         case RoundState::RoundStartCountdown: UpdateRoundStartCountdown(); break;
         case RoundState::RoundRunning: UpdateRoundRunning(); break;
@@ -159,53 +220,60 @@ void RoundLifecycle::UpdateGameState() {
     }
 }
 
-RoundLifecycle::Countdown RoundLifecycle::TickCountdown(const char* key, float& timer, const char* logText) {
-    vorrel::net::Room* room = Net().CurrentRoom();
-    Countdown countdown{NetPropertyExtensions::GetRoomProperty<int>(room, key), false};
+RoundLifecycle::Countdown RoundLifecycle::TickCountdown(PublishedValue& published, float& timer, const char* logText) {
+    Countdown countdown{Read(published), false};
     timer += vorrel::DeltaTime();
     if (timer >= 1) {
         // A long frame still counts as one second: the excess is dropped.
         timer = 0;
         countdown.ticked = true;
         --countdown.value;
-        NetPropertyExtensions::SetRoomProperty(room, key, countdown.value);
+        vorrel::net::Properties batch;
+        Stage(batch, published, countdown.value);
+        Send(batch);
         vorrel::LogError(logText + std::to_string(countdown.value));
     }
     return countdown;
 }
 
 void RoundLifecycle::UpdateEnterArenaCountdown() {
-    const Countdown countdown =
-        TickCountdown(RoomPropertyType::EnterArenaCountdown, enterArenaCountdownTimer, "等待倒计时: ");
+    const Countdown countdown = TickCountdown(publishedEnterArena, enterArenaCountdownTimer, "等待倒计时: ");
     vorrel::net::Room* room = Net().CurrentRoom();
     // Nobody may join once the countdown ticks.
     if (countdown.ticked && room->IsOpen()) room->SetIsOpen(false);
     if (countdown.value <= 0) {
-        SetCurState(RoundState::RoundStartCountdown);
-        NetPropertyExtensions::SetRoomProperty(room, RoomPropertyType::RoundStartCountdown, settings.roundStartCountdown);
+        PublishState(RoundState::RoundStartCountdown, &publishedRoundStart, settings.roundStartCountdown);
         enterArenaCountdownTimer = 0;
     }
 }
 
 void RoundLifecycle::UpdateRoundStartCountdown() {
-    if (TickCountdown(RoomPropertyType::RoundStartCountdown, roundStartCountdownTimer, "竞技场倒计时: ").value <= 0) {
-        SetCurState(RoundState::RoundRunning);
-        NetPropertyExtensions::SetRoomProperty(Net().CurrentRoom(), RoomPropertyType::GameRunningTime,
-                                               settings.gameRunningTime);
+    if (TickCountdown(publishedRoundStart, roundStartCountdownTimer, "竞技场倒计时: ").value <= 0) {
+        PublishState(RoundState::RoundRunning, &publishedRunningTime, settings.gameRunningTime);
         roundStartCountdownTimer = 0;
     }
 }
 
 void RoundLifecycle::UpdateRoundRunning() {
-    if (TickCountdown(RoomPropertyType::GameRunningTime, gameRunningTime, "剩余时间：").value <= 0) {
+    if (TickCountdown(publishedRunningTime, gameRunningTime, "剩余时间：").value <= 0) {
         SetCurState(RoundState::RoundOver);
         gameRunningTime = 0;
-    } else if (RoundEndsEarly()) {
-        SetCurState(RoundState::RoundOver);
+        return;
     }
+    OnRoundRunning();
+    if (StepState() == RoundState::RoundRunning && RoundEndsEarly()) SetCurState(RoundState::RoundOver);
 }
 
 bool RoundLifecycle::RoundEndsEarly() { return false; }
+
+void RoundLifecycle::ReceiveRoomProperties(const vorrel::net::Properties& changed) {
+    for (const auto& [key, value] : changed) {
+        if (key == settings.stateKey)
+            ReceiveModeState(value.As<RoundState>(settings.stateKey));
+        else
+            OnRoomKeyChanged(key, value);
+    }
+}
 
 void RoundLifecycle::ReceiveModeState(RoundState state) {
     if (state == reactedState) return;

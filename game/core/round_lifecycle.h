@@ -7,11 +7,21 @@
 // published state. Whoever is master runs the same steps from the published values, so a new
 // master simply carries on.
 //
-// Each mode's scene manager derives from RoundLifecycle with its mode and adds its own rules by
-// overriding the steps; the mode's values come from its row of the mode table.
+// The lifecycle owns the frame. Each frame, on every client:
+//   1. CheckGameStart      the waiting step (master, while players are awaited)
+//   2. OnEveryFrame        hook: the mode's own per-frame rules
+//   3. UpdateGameState     the master's step of the current state; while the round runs, the
+//                          clock, then the hook OnRoundRunning, then the hook RoundEndsEarly
+// and, as the relay reports the room's changes: the new state to OnModeStateChanged (whose
+// default lets players into the arena with EnterToArena and ends the round with GameOver), any
+// other key to OnRoomKeyChanged.
+//
+// A mode's scene manager derives from RoundLifecycle with its mode and adds its rules through
+// those hooks; the mode's values come from its row of the mode table.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
@@ -19,9 +29,11 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vector.h"
 #include "engine/time/routine.h"
+#include "game/character/character_fwd.h"
 #include "game/core/game_mode.h"
 #include "game/core/mode_round_settings.h"
 #include "game/core/round_state.h"
+#include "net/core/property_value.h"
 
 namespace Kavo::Game {
 
@@ -52,66 +64,112 @@ public:
 
     /// Every client, on the manager's first frame: starts the game manager's mode, creates the
     /// local player and puts the round back to waiting for players.
-    virtual void Initialize();
+    void Initialize();
     /// Creates the local player's character in the waiting room.
-    virtual void InitPlayer();
+    void InitPlayer();
     /// The waiting step, every frame; acts on the master while players are awaited.
-    virtual void CheckGameStart();
+    void CheckGameStart();
     /// Waits for more players, then starts the enter-arena countdown.
     vorrel::Routine WaitForMorePlayers();
-    virtual void DoEnterArenaCountdown();
+    void DoEnterArenaCountdown();
     /// Every frame; on the master, runs the step of the current state.
-    virtual void UpdateGameState();
-    virtual void UpdateEnterArenaCountdown();
-    virtual void UpdateRoundStartCountdown();
-    virtual void UpdateRoundRunning();
+    void UpdateGameState();
+    void UpdateEnterArenaCountdown();
+    void UpdateRoundStartCountdown();
+    void UpdateRoundRunning();
+    /// Switches the player's joystick input on the manager's own object, when it has one.
+    void ChangeActiveState(bool State);
+    /// The local player fell off the level (a fall zone reports it): out, unless it has passed.
+    void LocalPlayerFell();
+
+    /// The round state as the room holds it.
+    RoundState CurState() const;
+    void SetCurState(RoundState state);
+
+    /// The room entries that changed, as the relay reported them (this client's writes too).
+    void ReceiveRoomProperties(const vorrel::net::Properties& changed);
+    /// A value of the mode's state key as the relay reported it. A repeat of the state last
+    /// reacted to is dropped: each client runs each step once.
+    void ReceiveModeState(RoundState state);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() final;
+    void OnDestroy() override;
+
+protected:
+    /// The local player's character, when it exists.
+    static Character* LocalCharacter();
+    /// The local player is out: its dead flag is set and its input switched off. False when there
+    /// is no local character or it is out already.
+    bool EliminateLocalPlayer();
+    /// The fall check: a local player below `deathHeight` (its local height) who has not passed
+    /// is out and has lost. True when it fell now.
+    bool CheckLocalFall(float deathHeight);
+
+    // The mode's hooks. Defaults do what a mode without rules of its own needs.
+    /// Every client, every frame, after the waiting step.
+    virtual void OnEveryFrame() {}
+    /// The master, every frame the round runs, after the clock has ticked.
+    virtual void OnRoundRunning() {}
+    /// The mode's end condition, checked by the master while the round runs with time left.
+    virtual bool RoundEndsEarly();
+    /// Every client's reaction to a new round state: the arena entry and the audio cue when the
+    /// round-start countdown begins, the start line opening when the round runs, GameOver at the end.
+    virtual void OnModeStateChanged(RoundState state);
     /// Every client, when the round-start countdown begins: lets the players into the arena.
     virtual void EnterToArena();
     virtual void PlayAudio(RoundState state);
     /// Every client, at round over: decides the local player's result and shows it.
     virtual void GameOver();
-    /// Switches the player's joystick input on the manager's own object, when it has one.
-    virtual void ChangeActiveState(bool State);
-
-    RoundState CurState() const;
-    void SetCurState(RoundState state);
-
-    /// Every client's reaction to a new value of the mode's state key.
-    virtual void OnModeStateChanged(RoundState state);
-    /// A value of the mode's state key as the relay reported it. The master may publish a state
-    /// again before its first write comes back, so a repeat of the state last reacted to is
-    /// dropped: each client runs each step once.
-    void ReceiveModeState(RoundState state);
-
-    void OnCreate() override;
-    void OnStart() override;
-    void OnUpdate() override;
-    void OnDestroy() override;
-
-protected:
+    /// Shows the local player's result in the mode's window (game/modes/shared/mode_manager.h).
+    virtual void ShowResult(bool isWin) { (void)isWin; }
+    /// Every client, for each changed room key other than the state key.
+    virtual void OnRoomKeyChanged(std::string_view key, const vorrel::net::PropertyValue& value) {
+        (void)key, (void)value;
+    }
     /// Creates the local player's character at `position` as a networked object.
     virtual void CreateLocalCharacter(const vorrel::Vector3& position);
-    /// The mode's end condition, checked by the master while the round runs with time left.
-    virtual bool RoundEndsEarly();
     /// The joystick input component ChangeActiveState switches; none by default.
     virtual vorrel::Component* JoystickInputComponent();
+
     /// Players needed before the waiting step starts counting.
-    int StartCount() const;
+    int StartCount() const { return settings.StartCount(); }
     bool WaitingForMorePlayers() const;
 
 private:
+    /// A round value this client has published and the relay has not yet brought back. The
+    /// master's steps read it instead of the room's stale copy, so each value is written once.
+    struct PublishedValue {
+        const char* key;
+        bool pending = false;
+        int value = 0;
+    };
+    /// The value of `published` as the master's steps see it.
+    int Read(PublishedValue& published);
+    /// Adds `value` to `batch` unless the master's steps see it already.
+    void Stage(vorrel::net::Properties& batch, PublishedValue& published, int value);
+    /// Sends what was staged as one message, so every client reads the values together.
+    static void Send(const vorrel::net::Properties& batch);
+    /// Publishes a new state together with the start value of the countdown it begins.
+    void PublishState(RoundState state, PublishedValue* countdown, int start);
+    RoundState StepState();
     struct Countdown {
         int value;
         bool ticked;
     };
-    /// One frame of the countdown under `key`: at each whole second it publishes one less and
-    /// logs it.
-    Countdown TickCountdown(const char* key, float& timer, const char* logText);
+    /// One frame of a countdown: at each whole second it publishes one less and logs it.
+    Countdown TickCountdown(PublishedValue& published, float& timer, const char* logText);
     void StopWaiting();
 
     const ModeRoundSettings& settings;
     vorrel::RoutineId waitingRoutine;
     RoundState reactedState = RoundState::None;
+    PublishedValue publishedState;
+    PublishedValue publishedEnterArena;
+    PublishedValue publishedRoundStart;
+    PublishedValue publishedRunningTime;
+    bool wasMaster = false;
 };
 
 }  // namespace Kavo::Game

@@ -1,5 +1,6 @@
 #include "game/network/lobby_manager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <fmt/format.h>
@@ -29,25 +30,11 @@ vorrel::ContextStatic<std::string> LobbyManager::fixedKnockoutModes;
 
 namespace {
 
-struct ModeEntry {
-    Kavo::Game::GameMode mode;
-    const char* name;
-};
-
-constexpr ModeEntry kModeNames[] = {
-    {Kavo::Game::GameMode::Puppets, "Puppets"},       {Kavo::Game::GameMode::Parkour, "Parkour"},
-    {Kavo::Game::GameMode::TugofWar, "TugofWar"},     {Kavo::Game::GameMode::Pinball, "Pinball"},
-    {Kavo::Game::GameMode::GlassBridge, "GlassBridge"}, {Kavo::Game::GameMode::Vorrel, "Vorrel"},
-    {Kavo::Game::GameMode::RunChase, "RunChase"},     {Kavo::Game::GameMode::MoveGrid, "MoveGrid"},
-    {Kavo::Game::GameMode::Escape, "Escape"},         {Kavo::Game::GameMode::CatchHat, "CatchHat"},
-    {Kavo::Game::GameMode::ChangeBody, "ChangeBody"}, {Kavo::Game::GameMode::LightningBolt, "LightningBolt"},
-    {Kavo::Game::GameMode::Knockout, "Knockout"},     {Kavo::Game::GameMode::HideAndSeek, "HideAndSeek"},
-};
+const Kavo::Game::ModeRoundSettings* RowOf(Kavo::Game::GameMode mode) { return Kavo::Game::FindModeSettings(mode); }
 
 std::string ModeName(Kavo::Game::GameMode mode) {
-    for (const ModeEntry& entry : kModeNames)
-        if (entry.mode == mode) return entry.name;
-    return std::to_string(static_cast<int>(mode));
+    const Kavo::Game::ModeRoundSettings* row = RowOf(mode);
+    return row ? row->name : std::to_string(static_cast<int>(mode));
 }
 
 }  // namespace
@@ -59,44 +46,35 @@ const char* LobbyManager::SceneNameOf(GameMode mode) {
 }
 
 const char* LobbyManager::VersionOf(GameMode mode) {
-    return mode == GameMode::HideAndSeek ? GameUtil::TindelHuntVersion : GameUtil::GameVersion;
+    const Kavo::Game::ModeRoundSettings* row = RowOf(mode);
+    return row && row->version ? row->version : GameUtil::GameVersion;
 }
 
 vorrel::net::RoomOptions LobbyManager::CreateRoomOptions(GameMode mode) {
+    const Kavo::Game::ModeRoundSettings* row = RowOf(mode);
     vorrel::net::RoomOptions options;
-    options.maxPlayers = GameUtil::MaxPlayersPerRoom();
+    options.maxPlayers = row ? row->Capacity() : GameUtil::MaxPlayersPerRoom();
     options.customRoomPropertiesForLobby = {RoomPropertyType::GameMode};
     vorrel::net::Properties& properties = options.customRoomProperties;
-    switch (mode) {
-        case GameMode::Parkour:
-            properties[RoomPropertyType::RandomNum] = GameUtil::random->Range(1, 1000);
-            properties[RoomPropertyType::ParkourGameState] = 1;
-            break;
-        case GameMode::TugofWar:
-            options.maxPlayers = 24;
-            properties[RoomPropertyType::TugofWarGameState] = 1;
-            properties[RoomPropertyType::TugofWarTeam1Hp] = 1000;
-            properties[RoomPropertyType::TugofWarTeam2Hp] = 1000;
-            break;
-        case GameMode::Pinball: properties[RoomPropertyType::PinballGameState] = 1; break;
-        case GameMode::GlassBridge: properties[RoomPropertyType::GlassBridgeGameState] = 1; break;
-        case GameMode::Vorrel: properties[RoomPropertyType::VorrelGameState] = 1; break;
-        case GameMode::HideAndSeek: properties[RoomPropertyType::HideAndSeekGameState] = 1; break;
-        case GameMode::Knockout:
-            options.maxPlayers = GameUtil::MaxPlayersPerRoomKnockout;
-            properties[RoomPropertyType::VorrelGameState] = 1;
-            properties[RoomPropertyType::KnockoutModesInRoom] =
-                fixedKnockoutModes->empty() ? RandomKnockoutModes() : *fixedKnockoutModes;
-            break;
-        default: properties[RoomPropertyType::PuppetsGameState] = 1; break;
-    }
+    if (row && row->drawsRoomNumber) properties[RoomPropertyType::RandomNum] = GameUtil::random->Range(1, 1000);
+    properties[row && row->stateKeyAtCreation ? row->stateKeyAtCreation : RoomPropertyType::PuppetsGameState] = 1;
+    if (row)
+        for (const Kavo::Game::RoomValue& value : row->valuesAtCreation) properties[value.key] = value.value;
+    if (row && row->isTournament)
+        properties[RoomPropertyType::KnockoutModesInRoom] =
+            fixedKnockoutModes->empty() ? RandomKnockoutModes() : *fixedKnockoutModes;
     properties[RoomPropertyType::GameMode] = mode;
     return options;
 }
 
 std::string LobbyManager::RandomKnockoutModes() {
     SharedRandom& random = *GameUtil::random;
-    const int first = static_cast<int>(random.Value() < 0.5f ? GameMode::Puppets : GameMode::GlassBridge);
+    std::vector<int> openers;
+    for (const Kavo::Game::ModeRoundSettings& row : Kavo::Game::AllModeSettings())
+        if (row.opensTournament) openers.push_back(static_cast<int>(row.mode));
+    if (openers.empty()) return {};
+    const size_t drawn = static_cast<size_t>(random.Value() * static_cast<float>(openers.size()));
+    const int first = openers[std::min(drawn, openers.size() - 1)];
     std::vector<int> candidates;
     for (int mode = 1; mode <= GameUtil::ModeNum; ++mode)
         if (mode != first) candidates.push_back(mode);
@@ -202,7 +180,8 @@ void LobbyManager::OnJoinedRoom() {
     vorrel::net::NetClient& net = Net();
     net.SetNickName(Kavo::Game::MGUserDataController::GetNickName());
     net.LocalPlayer().SetCustomProperties({{PlayerPropertyType::Ping, net.GetPing()}});
-    if (gameMode == GameMode::Knockout) {
+    const Kavo::Game::ModeRoundSettings* row = RowOf(gameMode);
+    if (row && row->isTournament) {
         StartKnockout();
         return;
     }

@@ -52,8 +52,9 @@ public:
     /// How a room for `mode` is created: capacity, the initial room properties and "a" as the only
     /// property matchmaking sees. Draws from GameUtil::random for Parkour and the tournament.
     static vorrel::net::RoomOptions CreateRoomOptions(GameMode mode);
-    /// The tournament's three modes, joined by "_": Puppets or the glass bridge first, then two
-    /// further numbered modes, never one twice. Draws from GameUtil::random.
+    /// The tournament's three modes, joined by "_": one of the modes that open a tournament first
+    /// (Puppets or the glass bridge), then two further numbered modes, never one twice. Draws from
+    /// GameUtil::random.
     static std::string RandomKnockoutModes();
 
     // Called by the home screen.

@@ -4,7 +4,10 @@
 #include "game/common/event_center.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/net_property_extensions.h"
-#include "game/core/network_modes.h"
+#include "game/core/knockout_mode.h"
+#include "game/modes/hide_and_seek/hide_and_seek_mode.h"
+#include "game/modes/pinball/pinball_mode.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "game/network/network_object_serialize.h"
 #include "room_fixture.h"
 

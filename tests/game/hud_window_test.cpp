@@ -20,7 +20,19 @@
 #include "game/core/round_lifecycle.h"
 #include "game/ui/ads/ads_controller.h"
 #include "game/ui/hud/mode_window_layout.h"
-#include "game/ui/hud/mode_windows.h"
+#include "game/modes/catch_hat/catch_hat_mode_window.h"
+#include "game/modes/change_body/change_body_mode_window.h"
+#include "game/modes/escape/escape_mode_window.h"
+#include "game/modes/glass_bridge/glass_bridge_mode_window.h"
+#include "game/modes/hide_and_seek/hide_and_seek_mode_window.h"
+#include "game/modes/lightning_bolt/lightning_bolt_mode_window.h"
+#include "game/modes/move_grid/move_grid_mode_window.h"
+#include "game/modes/parkour/parkour_mode_window.h"
+#include "game/modes/pinball/pinball_mode_window.h"
+#include "game/modes/puppets/puppets_mode_window.h"
+#include "game/modes/run_chase/run_chase_mode_window.h"
+#include "game/modes/tug_of_war/tug_of_war_mode_window.h"
+#include "game/modes/vorrel/vorrel_mode_window.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "net/client/net_client.h"
 #include "net/sim/simulation.h"
@@ -39,12 +51,15 @@ AddWindow Adds() {
     return [](vorrel::Transform& canvas) -> ModeWindow* { return AddModeWindow<W>(canvas, "Window"); };
 }
 
-/// A round that only holds its mode's state: the test writes the state and the countdowns.
+/// A round that only holds its mode's state: switched off, it runs no step, and the test writes
+/// the state and the countdowns.
 class HeldRound : public RoundLifecycle {
 public:
     explicit HeldRound(GameMode mode) : RoundLifecycle(mode) {}
-    void OnStart() override {}
-    void OnUpdate() override {}
+    void OnCreate() override {
+        RoundLifecycle::OnCreate();
+        SetEnabled(false);
+    }
 };
 
 /// The network logic of a mode, counting its releases.
@@ -229,29 +244,41 @@ TEST_F(HudTest, EachMemberPublishesItselfWhileItLives) {
     Build(Adds<HideAndSeekModeWindow>(), GameMode::HideAndSeek);
     On([&] {
         EXPECT_NE(*HideAndSeekModeWindow::mInstance, nullptr);
-        EXPECT_EQ(*HideAndSeekModeWindowLink::Instance, *HideAndSeekModeWindow::mInstance);
         EXPECT_EQ(*PuppetsModeWindow::mInstance, nullptr);
         vorrel::Destroy(vorrel::FindByName("Window"));
     });
     sim->RunFor(0.1);
     On([&] {
         EXPECT_EQ(*HideAndSeekModeWindow::mInstance, nullptr);
-        EXPECT_EQ(*HideAndSeekModeWindowLink::Instance, nullptr);
     });
 }
 
-TEST_F(HudTest, AWinAndALossShowTheirPanelAndCountAFinishedGameEachTime) {
-    ModeWindow* window = Build(Adds<PuppetsModeWindow>(), GameMode::Puppets);
-    const int before = FinishedGames();
-    EXPECT_FALSE(Shown(window->resultNode));
-    On([&] { window->ShowResult(true); });
-    EXPECT_TRUE(Shown(window->resultNode));
-    EXPECT_TRUE(Shown(window->winNode));
-    EXPECT_FALSE(Shown(window->failNode));
-    On([&] { window->ShowResult(false); });
-    EXPECT_FALSE(Shown(window->winNode));
-    EXPECT_TRUE(Shown(window->failNode));
-    EXPECT_EQ(FinishedGames(), before + 2);
+TEST_F(HudTest, TheFirstResultOfTheSceneShowsItsPanelAndCountsOneFinishedGame) {
+    struct Case {
+        bool first, second;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(c.first ? "win" : "loss") + " then " + (c.second ? "win" : "loss"));
+        ModeWindow* window = Build(Adds<PuppetsModeWindow>(), GameMode::Puppets);
+        const int before = FinishedGames();
+        EXPECT_FALSE(Shown(window->resultNode));
+        On([&] { window->ShowResult(c.first); });
+        // A mode that reports the result every frame of its round over changes nothing more.
+        for (int frame = 0; frame < 60; ++frame) {
+            On([&] { window->ShowResult(c.second); });
+            sim->RunFor(0.05);
+        }
+        EXPECT_TRUE(Shown(window->resultNode));
+        EXPECT_EQ(Shown(window->winNode), c.first);
+        EXPECT_EQ(Shown(window->failNode), !c.first);
+        EXPECT_EQ(FinishedGames(), before + 1);
+        On([&] {
+            vorrel::Destroy(vorrel::FindByName("Hud"));
+            vorrel::Destroy(vorrel::FindByName("Round"));
+            vorrel::Destroy(vorrel::FindByName("GameManager"));
+        });
+        sim->RunFor(0.05);
+    }
 }
 
 class HudTournamentTest : public HudTest {

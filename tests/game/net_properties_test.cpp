@@ -1,7 +1,9 @@
 #include <string>
 
 #include "game/core/net_property_extensions.h"
-#include "game/core/network_modes.h"
+#include "game/core/knockout_mode.h"
+#include "game/modes/hide_and_seek/hide_and_seek_mode.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "room_fixture.h"
 
 namespace Kavo::Game::testing {

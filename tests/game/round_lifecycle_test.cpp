@@ -6,7 +6,7 @@
 #include "game/core/game_util.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/net_property_extensions.h"
-#include "game/core/network_modes.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "room_fixture.h"
 

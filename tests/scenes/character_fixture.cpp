@@ -20,7 +20,7 @@ void BuildModeScene(Kavo::Game::GameMode mode) {
     floor->transform.SetPosition({0, -0.5f, 0});
     floor->Add<vorrel::BoxCollider>()->SetSize({200, 1, 200});
     vorrel::CreateObject("Hud")->Add<vorrel::Canvas>();
-    Kavo::Game::GameManager::CreateInScene()->gameMode = mode;
+    Kavo::Game::GameManager::CreateInScene()->Initinalize(mode);
 }
 
 }  // namespace

@@ -12,19 +12,21 @@ using Kavo::Game::GameMode;
 
 class CharacterLifecycleTest : public CharacterScenario {};
 
-TEST_F(CharacterLifecycleTest, AModeStartsWithNoCharactersAndTheLifecycleRecordsItsOwn) {
+TEST_F(CharacterLifecycleTest, AModeStartKeepsTheCharactersAlreadyThereAndTheLifecycleRecordsItsOwn) {
     StartRoom(2);
-    SpawnCharacter(1);  // known before the mode starts
+    SpawnCharacter(1);  // arrived while the scene loaded, before the mode starts
     On(0, [&] {
         GameManager::Instance->Initinalize(GameMode::Parkour);
-        EXPECT_TRUE(Character::Characters->empty());
-        vorrel::CreateObject("ParkourModeManager")->Add<Kavo::Game::RoundLifecycle>(GameMode::Parkour)->InitPlayer();
+        ASSERT_EQ(Character::Characters->size(), 1u);
+        EXPECT_EQ(Character::Characters->front(), CopyOf(0, 1));
+        // Its first frame starts the mode again and creates the local player.
+        vorrel::CreateObject("ParkourModeManager")->Add<Kavo::Game::RoundLifecycle>(GameMode::Parkour);
     });
     ASSERT_TRUE(RunUntil([&] { return CopyOf(1, 0) != nullptr; }));
     Character* local = On(0, [] { return GameManager::Instance->localCharacter; });
     EXPECT_EQ(local, CopyOf(0, 0));
     EXPECT_TRUE(local->IsMine());
-    EXPECT_EQ(On(0, [] { return Character::Characters->size(); }), 1u);
+    EXPECT_EQ(On(0, [] { return Character::Characters->size(); }), 2u);
 }
 
 }  // namespace

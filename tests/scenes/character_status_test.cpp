@@ -11,8 +11,11 @@
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
-#include "game/character/mode_links.h"
 #include "game/character/player_hud.h"
+#include "game/modes/change_body/change_body_mode.h"
+#include "game/modes/hide_and_seek/hide_and_seek_mode_window.h"
+#include "game/modes/move_grid/move_grid_mode.h"
+#include "game/ui/hud/mode_window_layout.h"
 
 namespace Kavo::Scenes::testing {
 namespace {
@@ -34,7 +37,7 @@ struct RecordingModes : Kavo::Game::MoveGridManageLink, Kavo::Game::ChangeBodyMa
 
 class CharacterStatusTest : public CharacterScenario {
 protected:
-    void StartWithModes(int clients, Kavo::Game::GameMode mode = Kavo::Game::GameMode::Parkour) {
+    void StartWithModes(int clients, Kavo::Game::GameMode mode) {
         StartRoom(clients, mode);
         vorrel::Resources::RegisterTemplate("Test/Disguise", [](vorrel::GameObject& root) {
             root.Add<vorrel::BoxCollider>()->SetIsTrigger(true);
@@ -61,16 +64,47 @@ protected:
 TEST_F(CharacterStatusTest, EffectSwitchShowsOnlyMarkersThatExist) {
     StartRoom(2);
     SpawnAll();
-    for (int id : {-1, 3, 100}) SendOn(1, 0, "RPC_EffectSwitch", id, true);
+    // Client 0 is the master, which hands the markers out.
+    for (int id : {-1, 3, 100}) SendOn(0, 1, "RPC_EffectSwitch", id, true);
     RunFor(0.3);
     for (int viewer : {0, 1})
-        for (const auto& marker : CopyOf(viewer, 0)->gameEffect) EXPECT_FALSE(marker->ActiveSelf());
-    SendOn(1, 0, "RPC_EffectSwitch", 2, true);
+        for (const auto& marker : CopyOf(viewer, 1)->gameEffect) EXPECT_FALSE(marker->ActiveSelf());
+    SendOn(0, 1, "RPC_EffectSwitch", 2, true);
     RunFor(0.3);
     for (int viewer : {0, 1}) {
-        EXPECT_TRUE(CopyOf(viewer, 0)->gameEffect[2]->ActiveSelf());
+        EXPECT_TRUE(CopyOf(viewer, 1)->gameEffect[2]->ActiveSelf());
+        EXPECT_FALSE(CopyOf(viewer, 1)->gameEffect[0]->ActiveSelf());
+    }
+}
+
+TEST_F(CharacterStatusTest, DeathAndMarkersSentByAnyoneElseChangeNothingAndAreLoggedOncePerSender) {
+    StartRoom(3);
+    On(0, [&] {
+        Client(0).log.enabled = true;
+        Client(0).log.capture = true;
+    });
+    SpawnAll();
+    // Client 2 is neither the owner of client 0's character nor the master.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SendOn(2, 0, "RPC_PlayerDead");
+        SendOn(2, 0, "RPC_EffectSwitch", 0, true);
+    }
+    // The master does not decide a Puppets-like death either: a player's own client does.
+    SendOn(0, 1, "RPC_PlayerDead");
+    RunFor(1.0);
+    for (int viewer = 0; viewer < 3; ++viewer) {
+        SCOPED_TRACE(viewer);
+        EXPECT_NE(CopyOf(viewer, 0)->characterState(), CharacterState::Dead);
+        EXPECT_NE(CopyOf(viewer, 1)->characterState(), CharacterState::Dead);
         EXPECT_FALSE(CopyOf(viewer, 0)->gameEffect[0]->ActiveSelf());
     }
+    On(0, [&] {
+        int refusals = 0;
+        for (const auto& line : Client(0).log.captured)
+            if (line.text.find("RPC_PlayerDead refused: sent by actor " + std::to_string(Actor(2))) != std::string::npos)
+                ++refusals;
+        EXPECT_EQ(refusals, 1);
+    });
 }
 
 TEST_F(CharacterStatusTest, PlayerDeadOnADeadCharacterChangesNothing) {
@@ -83,12 +117,12 @@ TEST_F(CharacterStatusTest, PlayerDeadOnADeadCharacterChangesNothing) {
         for (const auto& effect : c->deadEffect) shown.push_back(effect->ActiveSelf());
         return shown;
     };
-    SendOn(1, 0, "RPC_PlayerDead");
+    SendOn(0, 0, "RPC_PlayerDead");
     ASSERT_TRUE(RunUntil([&] { return CopyOf(1, 0)->characterState() == CharacterState::Dead; }));
     RunFor(0.3);
     const std::vector<int> dead[2] = {snapshot(0), snapshot(1)};
     EXPECT_EQ(ShownDeathEffects(*CopyOf(0, 0)), 1);
-    SendOn(1, 0, "RPC_PlayerDead");
+    SendOn(0, 0, "RPC_PlayerDead");
     SendOn(0, 0, "RPC_PlayerDead");
     RunFor(1.0);
     EXPECT_EQ(snapshot(0), dead[0]);
@@ -119,7 +153,7 @@ TEST_F(CharacterStatusTest, ASkinWithoutAModelAddsNone) {
 }
 
 TEST_F(CharacterStatusTest, ADisguiseIsSolidForEverybodyButItsOwner) {
-    StartWithModes(3);
+    StartWithModes(3, Kavo::Game::GameMode::ChangeBody);
     SpawnAll();
     SendOn(1, 0, "RPC_ChangeBody", 2);  // only the changer disguises itself
     SendOn(0, 0, "RPC_ChangeBody", 9);  // no such body
@@ -141,7 +175,7 @@ TEST_F(CharacterStatusTest, ADisguiseIsSolidForEverybodyButItsOwner) {
 }
 
 TEST_F(CharacterStatusTest, GroupingGivesTeamsAndTellsTheManager) {
-    StartWithModes(3);
+    StartWithModes(3, Kavo::Game::GameMode::ChangeBody);
     SpawnAll();
     SendOn(0, 0, "RPC_Grouping", IntArray{Actor(0), Actor(2)}, IntArray{Actor(1), 99});
     SendOn(1, 1, "RPC_Grouping", IntArray{}, IntArray{Actor(0)});  // not the master
@@ -157,7 +191,7 @@ TEST_F(CharacterStatusTest, GroupingGivesTeamsAndTellsTheManager) {
 }
 
 TEST_F(CharacterStatusTest, ColourCallsReachTheMoveGridOnlyFromTheMastersOwnCharacter) {
-    StartWithModes(2);
+    StartWithModes(2, Kavo::Game::GameMode::MoveGrid);
     SpawnAll();
     SendOn(0, 0, "RPC_AssignColor", IntArray{1, 2}, IntArray{3}, IntArray{}, IntArray{4});
     SendOn(0, 0, "RPC_ChangeColor", 3);
@@ -184,18 +218,16 @@ TEST_F(CharacterStatusTest, FlashLightFollowsTheSwitch) {
     EXPECT_FALSE(c->FlashLight->ActiveSelf());
 }
 
-/// The hide-and-seek window's red mask on one client.
-struct RedMaskWindow : Kavo::Game::HideAndSeekModeWindowLink {};
-
 TEST_F(CharacterStatusTest, InHideAndSeekOnesOwnDeathFlashesRedAndShakesInsteadOfShowingAnEffect) {
     StartRoom(2, Kavo::Game::GameMode::HideAndSeek);
-    RedMaskWindow windows[2];
+    Kavo::Game::HideAndSeekModeWindow* windows[2];
     for (int i = 0; i < 2; ++i)
         On(i, [&] {
+            vorrel::Transform& hud = vorrel::FindByName("Hud")->transform;
+            windows[i] = Kavo::Game::AddModeWindow<Kavo::Game::HideAndSeekModeWindow>(hud, "HideAndSeekModeWindow");
             auto* mask = vorrel::CreateObject("RedMask")->Add<vorrel::Image>();
             mask->color = {1, 0, 0, 0};
-            windows[i].RedMask = mask;
-            Kavo::Game::HideAndSeekModeWindowLink::Instance = &windows[i];
+            windows[i]->RedMask = mask;
         });
     SpawnAll();
     RunFor(0.3);
@@ -211,7 +243,7 @@ TEST_F(CharacterStatusTest, InHideAndSeekOnesOwnDeathFlashesRedAndShakesInsteadO
     float reddest = 0, farthest = 0;
     Sim().SetBeforeFrame([&](int index, vorrel::ClientContext&) {
         if (index != 0) return;
-        reddest = std::max(reddest, windows[0].RedMask->color.a);
+        reddest = std::max(reddest, windows[0]->RedMask->color.a);
         farthest = std::max(farthest, vorrel::Vector3::Distance(rig->LocalPosition(), rest));
     });
     RunFor(1.5);
@@ -222,15 +254,14 @@ TEST_F(CharacterStatusTest, InHideAndSeekOnesOwnDeathFlashesRedAndShakesInsteadO
     EXPECT_TRUE(own->extraEffect[1]->ActiveSelf());
     EXPECT_FLOAT_EQ(own->extraEffect[1]->transform.Position().y, 0);
     EXPECT_NEAR(reddest, 0.4f, 0.05f);
-    EXPECT_FLOAT_EQ(windows[0].RedMask->color.a, 0);
+    EXPECT_FLOAT_EQ(windows[0]->RedMask->color.a, 0);
     EXPECT_GT(farthest, 0.1f);
     EXPECT_LT(vorrel::Vector3::Distance(rig->LocalPosition(), rest), 1e-4f);
     // The other client sees an ordinary death and no flash of its own.
     ASSERT_TRUE(RunUntil([&] { return CopyOf(1, 0)->characterState() == CharacterState::Dead; }));
     EXPECT_EQ(ShownDeathEffects(*CopyOf(1, 0)), 1);
     EXPECT_FALSE(CopyOf(1, 0)->extraEffect[1]->ActiveSelf());
-    EXPECT_FLOAT_EQ(windows[1].RedMask->color.a, 0);
-    for (int i = 0; i < 2; ++i) On(i, [] { Kavo::Game::HideAndSeekModeWindowLink::Instance = nullptr; });
+    EXPECT_FLOAT_EQ(windows[1]->RedMask->color.a, 0);
 }
 
 }  // namespace

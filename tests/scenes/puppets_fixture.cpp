@@ -8,7 +8,7 @@
 #include "engine/ui/button.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_util.h"
-#include "game/core/network_modes.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "game/ui/hud/mode_window_layout.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"

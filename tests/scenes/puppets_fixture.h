@@ -12,7 +12,7 @@
 #include "game/core/round_state.h"
 #include "game/modes/puppets/judge_state.h"
 #include "game/modes/puppets/puppets_mode_manager.h"
-#include "game/ui/hud/mode_windows.h"
+#include "game/modes/puppets/puppets_mode_window.h"
 #include "net/client/net_client.h"
 #include "net/sim/simulation.h"
 

@@ -5,7 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "game/core/network_modes.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "game/modes/puppets/ghost_doll.h"
 #include "puppets_fixture.h"
 #include "scenes/main/main_scene.h"

@@ -10,9 +10,8 @@
 #include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_util.h"
-#include "game/core/network_modes.h"
 #include "game/modes/puppets/ghost_doll.h"
-#include "game/ui/hud/mode_windows.h"
+#include "game/modes/puppets/puppets_mode.h"
 #include "net/client/net_client.h"
 
 namespace Kavo::Game {
@@ -24,13 +23,11 @@ constexpr float kDoorOpenSeconds = 1.0f;
 const vorrel::Vector3 kLeftDoorOpen{0, -90, 0};
 const vorrel::Vector3 kRightDoorOpen{0, 90, 0};
 
-Character* LocalCharacter() { return GameManager::Instance ? GameManager::Instance->localCharacter : nullptr; }
-
 }  // namespace
 
 vorrel::ContextStatic<PuppetsModeManager*> PuppetsModeManager::Instance;
 
-PuppetsModeManager::PuppetsModeManager() : RoundLifecycle(GameMode::Puppets) {}
+PuppetsModeManager::PuppetsModeManager() : ModeManager(GameMode::Puppets) {}
 
 void PuppetsModeManager::OnCreate() {
     RoundLifecycle::OnCreate();
@@ -42,14 +39,8 @@ void PuppetsModeManager::OnDestroy() {
     RoundLifecycle::OnDestroy();
 }
 
-void PuppetsModeManager::OnUpdate() {
-    CheckGameStart();
+void PuppetsModeManager::OnEveryFrame() {
     UpdateJudgeState();
-    UpdateGameState();
-}
-
-void PuppetsModeManager::UpdateGameState() {
-    RoundLifecycle::UpdateGameState();
     CheckLocalCharacterIsDead();
 }
 
@@ -125,12 +116,8 @@ void PuppetsModeManager::PlayAudio(JudgeState state) {
 void PuppetsModeManager::CheckLocalCharacterIsDead() {
     Character* local = LocalCharacter();
     if (!local || local->isPass || judgeState != JudgeState::Monitor) return;
-    const CharacterState state = local->characterState();
-    // Already eliminated: the state shows it from the character's next frame on.
-    if (state == CharacterState::Idle || state == CharacterState::Dead || local->inputProcessor->IsDead()) return;
-    local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    if (PuppetsModeWindow::mInstance) PuppetsModeWindow::mInstance->ShowResult(false);
+    if (local->characterState() == CharacterState::Idle) return;
+    if (EliminateLocalPlayer()) ShowResult(false);
 }
 
 void PuppetsModeManager::EnterToArena() {
@@ -146,7 +133,7 @@ void PuppetsModeManager::GameOver() {
     const bool isWin = local->isPass;
     if (!isWin) local->inputProcessor->SetIsDead(true);
     ChangeActiveState(false);
-    if (PuppetsModeWindow::mInstance) PuppetsModeWindow::mInstance->ShowResult(isWin);
+    ShowResult(isWin);
 }
 
 vorrel::Component* PuppetsModeManager::JoystickInputComponent() {

@@ -9,12 +9,13 @@
 #include "engine/audio/audio.h"
 #include "engine/core/context_static.h"
 #include "engine/core/game_object.h"
-#include "game/core/round_lifecycle.h"
+#include "game/modes/puppets/puppets_mode_window.h"
+#include "game/modes/shared/mode_manager.h"
 #include "game/modes/puppets/judge_state.h"
 
 namespace Kavo::Game {
 
-class PuppetsModeManager final : public RoundLifecycle {
+class PuppetsModeManager final : public ModeManager<PuppetsModeWindow> {
 public:
     /// Seconds of one step of the doll's phase clock.
     static constexpr float PhaseTick = 0.1f;
@@ -54,21 +55,22 @@ public:
     JudgeState CurJudgeState() const { return judgeState; }
     /// Starts a phase: its sound, and the doll's turn when it turns.
     void SetCurJudgeState(JudgeState value);
-    using RoundLifecycle::PlayAudio;
+    using ModeManager::PlayAudio;
     /// Plays the doll's call for Shout, faster as the play time runs down.
     void PlayAudio(JudgeState judgeState);
     /// Eliminates the local player who moves while the doll watches (every client, own player).
     void CheckLocalCharacterIsDead();
 
-    void EnterToArena() override;
-    void UpdateGameState() override;
-    void GameOver() override;
-
     void OnCreate() override;
-    void OnUpdate() override;
     void OnDestroy() override;
 
 protected:
+    /// The doll's cycle, then the check of the local player against it.
+    void OnEveryFrame() override;
+    /// Opens the waiting room's doors.
+    void EnterToArena() override;
+    /// Whoever has passed wins; everybody else is out.
+    void GameOver() override;
     /// Every character is dead or has passed (an empty room too).
     bool RoundEndsEarly() override;
     /// The local character's joystick input: switched off, an eliminated player stops running.

@@ -141,6 +141,10 @@ bool ModeWindow::PassResultToTournament(bool isWin) {
 }
 
 void ModeWindow::ShowResult(bool isWin) {
+    // The first result of the round stands: modes that report it every frame of a state count
+    // one finished game, and a panel never turns from a loss into a win.
+    if (resultShown) return;
+    resultShown = true;
     if (PassResultToTournament(isWin)) return;
     SetShown(resultNode, true);
     SetShown(winNode, isWin);

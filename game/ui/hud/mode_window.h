@@ -2,7 +2,7 @@
 // the round, the number of players, the result panel, the back-home button with its confirmation,
 // the disconnect panel and the jump button. Every mode's window is one member of this family; a
 // member names its mode and how it shows the time while the round runs, and may add fields and an
-// action of its own (mode_windows.h).
+// action of its own (game/modes/<mode>/<mode>_mode_window.h).
 #pragma once
 
 #include <string_view>
@@ -75,7 +75,10 @@ public:
 
     /// The local player won or lost: inside a tournament that goes on, a winner moves to the next
     /// round without a panel; otherwise the result panel shows and a finished game is counted.
+    /// Only the first call of a round counts; later ones change nothing.
     void ShowResult(bool isWin);
+    /// A result has been shown in this scene.
+    bool ResultShown() const { return resultShown; }
     /// The connection is lost: shows the disconnect panel unless a tournament change of room is
     /// under way.
     void OnShowUIDisconnect();
@@ -110,6 +113,7 @@ private:
     bool PassResultToTournament(bool isWin);
 
     ModeWindowTraits traits;
+    bool resultShown = false;
 };
 
 /// A member of the family with its static instance `mInstance`.

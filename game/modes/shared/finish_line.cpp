@@ -1,4 +1,4 @@
-#include "game/modes/puppets/finish_line.h"
+#include "game/modes/shared/finish_line.h"
 
 #include "engine/physics/collider.h"
 #include "game/character/character.h"

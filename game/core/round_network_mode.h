@@ -1,6 +1,7 @@
-// The network-logic classes of the modes. Each is thin: static accessors for its room properties
-// and, on every client, the hand-over of a new round state to the mode's scene manager. The
-// rules live in the managers.
+// The network logic every mode that plays a round shares: static accessors for the round's room
+// properties, and on every client the hand-over of what changed in the room to the mode's scene
+// manager. A mode's own class (game/modes/<mode>/<mode>_mode.h) derives from it and adds the
+// typed accessors of its own keys; the rules live in the mode's manager.
 #pragma once
 
 #include "game/core/base_network_mode.h"
@@ -14,8 +15,8 @@
 namespace Kavo::Game {
 
 namespace detail {
-/// Hands a changed state key of `mode` to the round lifecycle running on this client.
-void ForwardRoundState(GameMode mode, const vorrel::net::Properties& changed);
+/// Hands the changed room entries to the round lifecycle of `mode` running on this client.
+void ForwardRoomProperties(GameMode mode, const vorrel::net::Properties& changed);
 }  // namespace detail
 
 /// Reads and set-if-changed writes of one room property of the current room.
@@ -53,47 +54,11 @@ public:
     void UnInitialize() override {}
     void OnSerializeView(vorrel::net::NetStream&, const vorrel::net::NetMessageInfo&) override {}
     void OnRoomPropertiesUpdate(const vorrel::net::Properties& changed) override {
-        detail::ForwardRoundState(M, changed);
+        detail::ForwardRoomProperties(M, changed);
     }
 
-private:
+protected:
     using Keys = Client::Net::Extension::RoomPropertyType;
-};
-
-class PuppetsMode : public RoundNetworkMode<GameMode::Puppets> {};
-class ParkourMode : public RoundNetworkMode<GameMode::Parkour> {};
-class TugofWarMode : public RoundNetworkMode<GameMode::TugofWar> {};
-class PinballMode : public RoundNetworkMode<GameMode::Pinball> {};
-class GlassBridgeMode : public RoundNetworkMode<GameMode::GlassBridge> {};
-class VorrelMode : public RoundNetworkMode<GameMode::Vorrel> {};
-class RunChaseMode : public RoundNetworkMode<GameMode::RunChase> {};
-class MoveGridMode : public RoundNetworkMode<GameMode::MoveGrid> {};
-class EscapeMode : public RoundNetworkMode<GameMode::Escape> {};
-class CatchHatMode : public RoundNetworkMode<GameMode::CatchHat> {};
-class ChangeBodyMode : public RoundNetworkMode<GameMode::ChangeBody> {};
-class LightningBoltMode : public RoundNetworkMode<GameMode::LightningBolt> {};
-class HideAndSeekMode : public RoundNetworkMode<GameMode::HideAndSeek> {};
-
-/// The tournament's network logic: reserved accessors, nothing reads or writes them.
-class KnockoutMode : public BaseNetworkMode {
-public:
-    static KnockoutGameState ModeState() {
-        return CurrentRoomProperty<KnockoutGameState>::Get(Client::Net::Extension::RoomPropertyType::KnockoutGameState);
-    }
-    static void SetModeState(KnockoutGameState value) {
-        CurrentRoomProperty<KnockoutGameState>::Set(Client::Net::Extension::RoomPropertyType::KnockoutGameState, value);
-    }
-    static int ModeIndex() {
-        return CurrentRoomProperty<int>::Get(Client::Net::Extension::RoomPropertyType::KnockoutModeIndex);
-    }
-    static void SetModeIndex(int value) {
-        CurrentRoomProperty<int>::Set(Client::Net::Extension::RoomPropertyType::KnockoutModeIndex, value);
-    }
-
-    void Initialize() override {}
-    bool Update() override { return true; }
-    void UnInitialize() override {}
-    void OnSerializeView(vorrel::net::NetStream&, const vorrel::net::NetMessageInfo&) override {}
 };
 
 }  // namespace Kavo::Game

@@ -1,0 +1,13 @@
+#include "scenes/scene_catalog.h"
+
+#include "scenes/main/main_scene.h"
+#include "scenes/puppets/puppets_scene.h"
+
+namespace Kavo::Scenes {
+
+void RegisterScenes() {
+    RegisterMainScene();
+    RegisterPuppetsScene();
+}
+
+}  // namespace Kavo::Scenes
