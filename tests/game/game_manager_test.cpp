@@ -2,9 +2,9 @@
 
 #include "engine/device/device.h"
 #include "game/common/event_center.h"
+#include "game/core/knockout_mode.h"
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/net_property_extensions.h"
-#include "game/core/knockout_mode.h"
 #include "game/modes/hide_and_seek/hide_and_seek_mode.h"
 #include "game/modes/pinball/pinball_mode.h"
 #include "game/modes/puppets/puppets_mode.h"
@@ -124,6 +124,24 @@ TEST_F(GameManagerTest, OnlyTheMasterAddsUpTugOfWarPoints) {
     EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v"), 9);
     EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), 3);
     EXPECT_TRUE(Client(1).log.Contains("OnTugogWarModePointChange"));
+}
+
+TEST_F(GameManagerTest, PointClaimsBeyondABatchAreRefusedAndTheTotalsNeverOverflow) {
+    Start(2);
+    Play(2);
+    const int most = std::numeric_limits<int>::max();
+    // Two claims of the largest int, and the largest batch time after time.
+    for (int point : {most, most, std::numeric_limits<int>::min(), 1001, -1001})
+        On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, point); });
+    On(0, [&] { RoomOf(0)->SetCustomProperties({{"v", most - 500}}); });
+    ASSERT_TRUE(RunUntil([&] { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v") == most - 500; }));
+    for (int batch = 0; batch < 3; ++batch) On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, 1000); });
+    On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, -50); });
+    ASSERT_TRUE(RunUntil([&] { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u") == -50; }));
+    Sim().RunFor(0.5);
+    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), -50) << "only the -50 batch counted";
+    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v"), most) << "the total stops at the largest int";
+    EXPECT_TRUE(Client(0).log.Contains("OnTugogWarModePointChange: refused"));
 }
 
 TEST_F(GameManagerTest, AChatMessageReachesEveryClientTheSenderIncluded) {

@@ -18,8 +18,6 @@
 #include "game/core/knockout_mode_manager.h"
 #include "game/core/property_keys.h"
 #include "game/core/round_lifecycle.h"
-#include "game/ui/ads/ads_controller.h"
-#include "game/ui/hud/mode_window_layout.h"
 #include "game/modes/catch_hat/catch_hat_mode_window.h"
 #include "game/modes/change_body/change_body_mode_window.h"
 #include "game/modes/escape/escape_mode_window.h"
@@ -33,9 +31,12 @@
 #include "game/modes/run_chase/run_chase_mode_window.h"
 #include "game/modes/tug_of_war/tug_of_war_mode_window.h"
 #include "game/modes/vorrel/vorrel_mode_window.h"
+#include "game/ui/ads/ads_controller.h"
+#include "game/ui/hud/mode_window_layout.h"
 #include "game/ui/player_data/mg_user_data_controller.h"
 #include "net/client/net_client.h"
 #include "net/sim/simulation.h"
+#include "room_gathering.h"
 
 using namespace Kavo::Game;
 using vorrel::GameObject;
@@ -88,10 +89,7 @@ public:
         settings.frameTime = 0.05;
         settings.appVersion = kVersion;
         sim = std::make_unique<vorrel::net::Simulation>(settings);
-        On([&] { ASSERT_TRUE(Net().Connect(kVersion)); });
-        ASSERT_TRUE(sim->RunUntil([&] { return Net().State() == vorrel::net::ClientState::ConnectedToMaster; }, 5));
-        On([&] { ASSERT_TRUE(Net().CreateRoom("", {})); });
-        ASSERT_TRUE(sim->RunUntil([&] { return Net().InRoom(); }, 5));
+        ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, 1, kVersion));
         // The home scene, in case the home screen is not part of this program.
         if (!vorrel::SceneRegistry::Has("Main")) vorrel::SceneRegistry::Register("Main", [](vorrel::ClientContext&) {});
     }

@@ -1,12 +1,16 @@
 #include "room_fixture.h"
 
+#include "room_gathering.h"
+
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "game/modes/puppets/puppets_mode.h"
 
 namespace Kavo::Game::testing {
 
 void ProbeRound::OnModeStateChanged(RoundState state) {
+    if (state == RoundState::RoundRunning) playTimeAtRunning = PuppetsMode::GameRunningTime();
     seen.push_back(state);
     seenAt.push_back(Context().clock.time);
     RoundLifecycle::OnModeStateChanged(state);
@@ -17,9 +21,10 @@ double ProbeRound::TimeOf(RoundState state) const {
     return it == seen.end() ? -1 : seenAt[static_cast<size_t>(it - seen.begin())];
 }
 
-void RoomTest::Start(int clients, double frameTime, float latencyMs) {
+void RoomTest::Start(int clients, double frameTime, float latencyMs, float jitterMs) {
     vorrel::net::SimulationSettings settings;
     settings.link.latencyMs = latencyMs;
+    settings.link.jitterMs = jitterMs;
     settings.clients = clients;
     settings.frameTime = frameTime;
     settings.appVersion = kVersion;
@@ -35,27 +40,11 @@ void RoomTest::Start(int clients, double frameTime, float latencyMs) {
 }
 
 void RoomTest::Gather(int count, int mode, int maxPlayers) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(On(i, [&] { return Net(i).Connect(kVersion); }));
-    ASSERT_TRUE(RunUntil([&] {
-        for (int i = 0; i < count; ++i)
-            if (Net(i).State() != vorrel::net::ClientState::ConnectedToMaster) return false;
-        return true;
-    }));
     vorrel::net::RoomOptions options;
     options.maxPlayers = maxPlayers;
     options.customRoomProperties = {{"a", mode}};
     options.customRoomPropertiesForLobby = {"a"};
-    ASSERT_TRUE(On(0, [&] { return Net(0).CreateRoom("", options); }));
-    ASSERT_TRUE(RunUntil([&] { return Net(0).InRoom(); }));
-    for (int i = 1; i < count; ++i) {
-        ASSERT_TRUE(On(i, [&] { return Net(i).JoinRoom(Net(0).CurrentRoom()->Name()); }));
-        ASSERT_TRUE(RunUntil([&] { return Net(i).InRoom(); }));
-    }
-    ASSERT_TRUE(RunUntil([&] {
-        for (int i = 0; i < count; ++i)
-            if (Net(i).CurrentRoom()->PlayerCount() != count) return false;
-        return true;
-    }));
+    ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, count, kVersion, options));
 }
 
 void RoomTest::Join(int i) {

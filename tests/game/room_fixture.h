@@ -38,6 +38,8 @@ public:
     std::vector<double> seenAt;
     int arenaEntries = 0;
     int gameOvers = 0;
+    /// The play time "d" this client read as it saw the round running.
+    int playTimeAtRunning = -1;
     int charactersCreated = 0;
     vorrel::Vector3 spawn;
     bool endEarly = false;
@@ -66,12 +68,13 @@ class RoomTest : public ::testing::Test {
 protected:
     static constexpr const char* kVersion = "GameTest_1";
 
-    void Start(int clients, double frameTime = 0.05, float latencyMs = 0);
+    void Start(int clients, double frameTime = 0.05, float latencyMs = 0, float jitterMs = 0);
     vorrel::net::Simulation& Sim() { return *sim; }
     vorrel::net::NetClient& Net(int i) { return sim->Net(i); }
     vorrel::ClientContext& Client(int i) { return sim->Client(i); }
     PropertyCounter& Counted(int i) { return *counters.at(static_cast<size_t>(i)); }
     bool RunUntil(const std::function<bool()>& condition, double seconds = 5) { return sim->RunUntil(condition, seconds); }
+    void RunFor(double seconds) { sim->RunFor(seconds); }
 
     /// Client 0 creates a room for `mode` (with `maxPlayers`); clients 1 .. count-1 join it.
     void Gather(int count, int mode = 1, int maxPlayers = 0);

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,42 @@ TEST_F(RoundLifecycleTest, ARoundRunsThroughEveryStateOnEveryClient) {
     EXPECT_TRUE(Client(0).log.Contains("竞技场倒计时: 0"));
     EXPECT_TRUE(Client(0).log.Contains("剩余时间：0"));
     EXPECT_FALSE(Client(1).log.Contains("剩余时间：")) << "only the master counts";
+}
+
+TEST_F(RoundLifecycleTest, EveryClientSeesTheRoundRunningWithItsOwnPlayTime) {
+    // A stale "d" (the last value of a tournament's previous mode) and a link that spreads
+    // messages out: the play time travels with the state, so no client reads the old one.
+    Start(3, kFrame, 60, 50);
+    Gather(3);
+    On(0, [&] { RoomOf(0)->SetCustomProperties({{Client::Net::Extension::RoomPropertyType::GameRunningTime, 7}}); });
+    ASSERT_TRUE(RunUntil([&] { return Countdown(2, Client::Net::Extension::RoomPropertyType::GameRunningTime) == 7; }));
+    for (int i = 0; i < 3; ++i) BuildScene(i);
+    ASSERT_TRUE(RunUntil([&] { return Reached(2, RoundState::RoundRunning) && Reached(1, RoundState::RoundRunning); }, 30));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Round(i)->playTimeAtRunning, int{GameUtil::GameRunningTimePuppetMode}) << "client " << i;
+}
+
+TEST_F(RoundLifecycleTest, TheMasterPublishesEachStateOnceEvenWhileItsWritesAreOnTheWay) {
+    // Half a second before a write comes back: the master's steps must not write it again.
+    Start(2, kFrame, 250);
+    Gather(2);
+    struct StateWrites : vorrel::net::NetCallbacks {
+        std::map<int, int> times;
+        void OnRoomPropertiesUpdate(const vorrel::net::Properties& changed) override {
+            if (const vorrel::net::PropertyValue* state = vorrel::net::FindProperty(changed, "a1")) ++times[state->As<int>()];
+        }
+    } writes;
+    Net(1).AddCallbackTarget(&writes);
+    BuildScene(0);
+    BuildScene(1);
+    ASSERT_TRUE(RunUntil([&] { return Reached(1, RoundState::RoundRunning); }, 30));
+    Round(0)->endEarly = true;
+    ASSERT_TRUE(RunUntil([&] { return Reached(1, RoundState::RoundOver); }, 5));
+    RunFor(1);
+    for (RoundState state : {RoundState::EnterArenaCountdown, RoundState::RoundStartCountdown, RoundState::RoundRunning,
+                             RoundState::RoundOver})
+        EXPECT_EQ(writes.times[static_cast<int>(state)], 1) << "state " << static_cast<int>(state);
+    Net(1).RemoveCallbackTarget(&writes);
 }
 
 TEST_F(RoundLifecycleTest, AThirdArrivalRestartsTheWait) {

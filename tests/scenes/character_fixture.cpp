@@ -1,5 +1,7 @@
 #include "character_fixture.h"
 
+#include "room_gathering.h"
+
 #include <string>
 
 #include "engine/physics/collider.h"
@@ -34,25 +36,9 @@ void CharacterScenario::StartRoom(int clients, Kavo::Game::GameMode mode) {
     sim = std::make_unique<vorrel::net::Simulation>(settings);
     for (int i = 0; i < clients; ++i) {
         On(i, [&] { BuildModeScene(mode); });
-        ASSERT_TRUE(sim->On(i, [i](vorrel::net::NetClient& n) {
-            n.SetNickName("Player" + std::to_string(i + 1));
-            return n.Connect(kVersion);
-        }));
+        sim->On(i, [i](vorrel::net::NetClient& n) { n.SetNickName("Player" + std::to_string(i + 1)); });
     }
-    ASSERT_TRUE(RunUntil([&] {
-        for (int i = 0; i < clients; ++i)
-            if (sim->Net(i).State() != vorrel::net::ClientState::ConnectedToMaster) return false;
-        return true;
-    }));
-    vorrel::net::RoomOptions options;
-    ASSERT_TRUE(sim->Net(0).CreateRoom("character", options));
-    ASSERT_TRUE(RunUntil([&] { return sim->Net(0).InRoom(); }));
-    for (int i = 1; i < clients; ++i) ASSERT_TRUE(sim->Net(i).JoinRoom("character"));
-    ASSERT_TRUE(RunUntil([&] {
-        for (int i = 0; i < clients; ++i)
-            if (!sim->Net(i).InRoom() || sim->Net(i).CurrentRoom()->PlayerCount() != clients) return false;
-        return true;
-    }));
+    ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, kVersion, {}, "character"));
 }
 
 Character* CharacterScenario::SpawnCharacter(int client, vorrel::Vector3 position, int skin) {

@@ -1,5 +1,7 @@
 #include "puppets_fixture.h"
 
+#include "room_gathering.h"
+
 #include <filesystem>
 
 #include "engine/core/game_object.h"
@@ -26,24 +28,11 @@ void PuppetsRoom::Start(int clients, double frameTime) {
     settings.frameTime = frameTime;
     settings.appVersion = GameUtil::GameVersion;
     sim = std::make_unique<vorrel::net::Simulation>(settings);
-    for (int i = 0; i < clients; ++i) ASSERT_TRUE(On(i, [&] { return Net(i).Connect(GameUtil::GameVersion); }));
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (int i = 0; i < clients; ++i)
-                if (Net(i).State() != vorrel::net::ClientState::ConnectedToMaster) return false;
-            return true;
-        },
-        5));
     vorrel::net::RoomOptions options;
     options.maxPlayers = GameUtil::MaxPlayersPerRoom();
     options.customRoomProperties = {{"a", static_cast<int>(Game::GameMode::Puppets)}};
     options.customRoomPropertiesForLobby = {"a"};
-    ASSERT_TRUE(On(0, [&] { return Net(0).CreateRoom("", options); }));
-    ASSERT_TRUE(RunUntil([&] { return Net(0).InRoom(); }, 5));
-    for (int i = 1; i < clients; ++i) {
-        ASSERT_TRUE(On(i, [&] { return Net(i).JoinRoom(Net(0).CurrentRoom()->Name()); }));
-        ASSERT_TRUE(RunUntil([&] { return Net(i).InRoom(); }, 5));
-    }
+    ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, GameUtil::GameVersion, options));
     for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(kPuppetsScene); });
     ASSERT_TRUE(RunUntil(
         [&] {
