@@ -10,7 +10,7 @@
 // than the agent height above it, slopes steeper than the maximum, and the sides of drops higher
 // than the step the agent can climb. Points given to queries need not lie on the mesh: each is
 // moved to the nearest polygon within kNavSearchExtents of it first; a point farther off finds
-// nothing.
+// nothing. Heights on the mesh may lie up to one cell height above the floor they stand for.
 //
 // Queries share the mesh's scratch buffers, so a mesh serves one client's main thread.
 #pragma once

@@ -28,7 +28,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     NavMesh* current = ClientNavigation().ActiveMesh();
     if (!current || !PlaceAt(*current, position)) return false;
     transform().SetPosition(FromDetour(corridor->getPos()));
-    placedStamp = transform().ChangeStamp();
+    RememberPlace();
     pending = false;
     status = NavPathStatus::Invalid;
     remaining = 0;
@@ -44,9 +44,14 @@ void NavMeshAgent::OnUpdate() {
 
 bool NavMeshAgent::FindPlace() {
     NavMesh* current = ClientNavigation().ActiveMesh();
-    if (placed && current == mesh && placedAtLoad == Context().scenes.History().size() &&
-        placedStamp == transform().ChangeStamp())
-        return true;
+    if (placed && current == mesh && placedAtLoad == Context().scenes.History().size()) {
+        if (placedStamp == transform().ChangeStamp()) return true;
+        if (transform().Position() == placedPosition) {
+            // Only turned: the place and the path still hold.
+            placedStamp = transform().ChangeStamp();
+            return true;
+        }
+    }
     // The first update, a new scene, or something else moved the object: start from where it is.
     placed = current && PlaceAt(*current, transform().Position());
     if (placed && status != NavPathStatus::Invalid) pending = true;
@@ -63,7 +68,7 @@ bool NavMeshAgent::PlaceAt(NavMesh& onMesh, Vector3 position) {
     mesh = &onMesh;
     placed = true;
     placedAtLoad = Context().scenes.History().size();
-    placedStamp = transform().ChangeStamp();
+    RememberPlace();
     return true;
 }
 
@@ -123,7 +128,12 @@ void NavMeshAgent::Walk(float dt) {
     if (heading.SqrLength() > 1e-8f)
         rotation = Quaternion::RotateTowards(rotation, Quaternion::LookRotation(heading), angularSpeed * dt);
     transform().SetPositionAndRotation(at, rotation);
+    RememberPlace();
+}
+
+void NavMeshAgent::RememberPlace() {
     placedStamp = transform().ChangeStamp();
+    placedPosition = transform().Position();
 }
 
 }  // namespace vorrel

@@ -76,6 +76,7 @@ private:
     bool FindPlace();
     /// Puts the agent at the point of `onMesh` nearest `position`, with no path left.
     bool PlaceAt(NavMesh& onMesh, Vector3 position);
+    void RememberPlace();
     void Plan();
     void Walk(float dt);
     float MeasureRemaining();
@@ -83,9 +84,11 @@ private:
     Navigation* navigation = nullptr;
     std::unique_ptr<dtPathCorridor> corridor;
     NavMesh* mesh = nullptr;
-    /// The scene load and the transform's stamp when the agent last took its place.
+    /// The scene load, the transform's stamp and its position when the agent last took its
+    /// place or moved.
     size_t placedAtLoad = 0;
     uint64_t placedStamp = 0;
+    Vector3 placedPosition;
     bool placed = false;
 
     Vector3 destination;
