@@ -26,6 +26,8 @@
 // among them, follow the transform at the next physics step, and are not scenery for the mesh.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"

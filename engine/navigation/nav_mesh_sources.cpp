@@ -29,7 +29,8 @@ public:
             corners[static_cast<size_t>(i)] = transform.TransformPoint(center + Vector3::Scale(local, size));
         }
         const Vector3 middle = transform.TransformPoint(center);
-        const int first = AddVertices(corners.data(), corners.size());
+        const int first = geometry.VertexCount();
+        for (Vector3 corner : corners) AddVertex(corner);
         static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                                              {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
         for (const auto& face : kFaces) {
@@ -58,11 +59,6 @@ public:
     }
 
 private:
-    int AddVertices(const Vector3* points, size_t count) {
-        const int first = geometry.VertexCount();
-        for (size_t i = 0; i < count; ++i) AddVertex(points[i]);
-        return first;
-    }
     void AddVertex(Vector3 p) { geometry.vertices.insert(geometry.vertices.end(), {p.x, p.y, p.z}); }
     void AddTriangle(int a, int b, int c, uint8_t walkable) {
         geometry.triangles.insert(geometry.triangles.end(), {a, b, c});

@@ -29,7 +29,7 @@ public:
 
     /// The mesh of the active scene, or null when its scenery has no walkable floor.
     NavMesh* ActiveMesh();
-    /// Meshes this client has built; a reload of an unchanged scene builds none.
+    /// Builds this client has run; a reload of an unchanged scene runs none.
     int BuildCount() const { return builds; }
 
 private:

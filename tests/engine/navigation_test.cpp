@@ -288,6 +288,13 @@ TEST(NavigationScenery, OnlyStillSolidCollidersAreObstacles) {
          ground, true},
         {"a walkable box carries agents on its top",
          [] { Block({0, 0, 0}, {4, 1, 4})->Add<NavMeshWalkable>(); }, {0, 1, 0}, true},
+        {"turned upside down, it still does",
+         [] {
+             GameObject* platform = Block({0, 0, 0}, {4, 1, 4});
+             platform->transform.SetRotation(Quaternion::Euler(180, 0, 0));
+             platform->Add<NavMeshWalkable>();
+         },
+         {0, 1, 0}, true},
         {"so does a walkable mesh wound to face up",
          [] {
              GameObject* deck = CreateObject("Deck");
