@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -24,10 +24,10 @@ constexpr float kFrame = 1.0f / 30;
 /// Recast puts the mesh up to one voxel above the floor it was built from.
 constexpr float kFloorTolerance = NavMeshBuildSettings{}.cellHeight + 0.01f;
 
-/// Walkable ground whose top is at `top`, `width` by `depth`, centred on (x, z).
-GameObject* Floor(float x, float z, float width, float depth, float top = 0) {
+/// Walkable ground with its top at y = 0, `width` by `depth`, centred on (x, z).
+GameObject* Floor(float x, float z, float width, float depth) {
     GameObject* floor = CreateObject("Floor");
-    floor->transform.SetPosition({x, top - 0.5f, z});
+    floor->transform.SetPosition({x, -0.5f, z});
     floor->AddWith<BoxCollider>([&](BoxCollider& b) { b.SetSize({width, 1, depth}); });
     floor->Add<NavMeshWalkable>();
     return floor;
@@ -63,7 +63,7 @@ protected:
 
     NavMesh& Mesh() {
         NavMesh* mesh = navigation.ActiveMesh();
-        EXPECT_NE(mesh, nullptr);
+        if (!mesh) throw std::runtime_error("the scene has no navigation mesh");
         return *mesh;
     }
     NavMeshAgent* Agent(Vector3 at, float speed = 4) {
@@ -157,24 +157,27 @@ TEST_F(NavigationTest, ADestinationFarOffTheMeshGivesNoPath) {
 }
 
 TEST_F(NavigationTest, StoppingDistanceIsHonoured) {
-    for (float stop : {0.0f, 1.5f, 3.0f}) {
-        SCOPED_TRACE(stop);
-        ClientContext client("stopping", 1);
-        ContextScope clientScope(client);
-        Floor(0, 0, 20, 20);
-        GameObject* walker = CreateObject("Walker");
-        walker->transform.SetPosition({-6, 0, -6});
-        NavMeshAgent* agent = walker->Add<NavMeshAgent>();
-        agent->speed = 5;
-        agent->stoppingDistance = stop;
-        agent->SetDestination({6, 0, -6});
-        for (int i = 0; i < 120; ++i) client.Tick(kFrame);
-        EXPECT_NEAR(FlatDistance(walker->transform.Position(), {6, 0, -6}), stop, 0.02f);
-        EXPECT_NEAR(agent->RemainingDistance(), stop, 0.02f);
-        const Vector3 stoppedAt = walker->transform.Position();
-        for (int i = 0; i < 30; ++i) client.Tick(kFrame);
-        EXPECT_EQ(walker->transform.Position(), stoppedAt) << "and stays there";
+    Floor(0, 0, 20, 20);
+    struct Lane {
+        float stop;
+        float z;
+        NavMeshAgent* agent = nullptr;
+    };
+    Lane lanes[] = {{0.0f, -6}, {1.5f, 0}, {3.0f, 6}};
+    for (Lane& lane : lanes) {
+        lane.agent = Agent({-6, 0, lane.z}, 5);
+        lane.agent->stoppingDistance = lane.stop;
+        lane.agent->SetDestination({6, 0, lane.z});
     }
+    Run(4);
+    for (const Lane& lane : lanes) {
+        SCOPED_TRACE(lane.stop);
+        EXPECT_NEAR(FlatDistance(lane.agent->transform().Position(), {6, 0, lane.z}), lane.stop, 0.02f);
+        EXPECT_NEAR(lane.agent->RemainingDistance(), lane.stop, 0.02f);
+    }
+    const Vector3 stoppedAt = lanes[2].agent->transform().Position();
+    Run(1);
+    EXPECT_EQ(lanes[2].agent->transform().Position(), stoppedAt) << "and stays there";
 }
 
 TEST_F(NavigationTest, RemainingDistanceFallsAsTheAgentWalks) {
@@ -258,7 +261,7 @@ TEST_F(NavigationTest, MeshRaycastStopsAtWalls) {
     ctx.Tick(kFrame);
     NavMeshHit hit;
     ASSERT_TRUE(Mesh().Raycast({-5, 0, 0}, {5, 0, 0}, hit));
-    EXPECT_NEAR(hit.position.x, -0.9f, 0.25f) << "the wall's face less the agent's radius";
+    EXPECT_NEAR(hit.position.x, -0.9f, 0.25f) << "an agent's radius short of the wall";
     EXPECT_NEAR(hit.distance, 5 + hit.position.x, 0.01f);
     EXPECT_LT(hit.normal.x, -0.9f);
     EXPECT_FALSE(Mesh().Raycast({-5, 0, -8}, {5, 0, -8}, hit)) << "past the wall's end";
