@@ -11,6 +11,10 @@
 
 namespace vorrel {
 
+namespace {
+constexpr float kArrivalTolerance = 1e-3f;
+}  // namespace
+
 NavMeshAgent::NavMeshAgent() : corridor(std::make_unique<dtPathCorridor>()) { corridor->init(kMaxPathPolygons); }
 NavMeshAgent::~NavMeshAgent() = default;
 
@@ -122,6 +126,9 @@ void NavMeshAgent::Walk(float dt) {
         at = FromDetour(corridor->getPos());
     }
     remaining = MeasureRemaining();
+    // Measuring again rounds a little: a hair above the stopping distance is there, so that
+    // RemainingDistance() <= stoppingDistance holds once the walk has ended.
+    if (remaining > stoppingDistance && remaining - stoppingDistance < kArrivalTolerance) remaining = stoppingDistance;
 
     Quaternion rotation = transform().Rotation();
     const Vector3 heading{at.x - start.x, 0, at.z - start.z};

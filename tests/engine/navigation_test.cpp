@@ -163,7 +163,7 @@ TEST_F(NavigationTest, StoppingDistanceIsHonoured) {
         float z;
         NavMeshAgent* agent = nullptr;
     };
-    Lane lanes[] = {{0.0f, -6}, {1.5f, 0}, {3.0f, 6}};
+    Lane lanes[] = {{0.0f, -8}, {0.13f, -5}, {0.34f, -2}, {0.76f, 1}, {1.5f, 4}, {3.0f, 7}};
     for (Lane& lane : lanes) {
         lane.agent = Agent({-6, 0, lane.z}, 5);
         lane.agent->stoppingDistance = lane.stop;
@@ -174,10 +174,11 @@ TEST_F(NavigationTest, StoppingDistanceIsHonoured) {
         SCOPED_TRACE(lane.stop);
         EXPECT_NEAR(FlatDistance(lane.agent->transform().Position(), {6, 0, lane.z}), lane.stop, 0.02f);
         EXPECT_NEAR(lane.agent->RemainingDistance(), lane.stop, 0.02f);
+        EXPECT_LE(lane.agent->RemainingDistance(), lane.agent->stoppingDistance) << "so the walk reads as ended";
     }
-    const Vector3 stoppedAt = lanes[2].agent->transform().Position();
+    const Vector3 stoppedAt = lanes[5].agent->transform().Position();
     Run(1);
-    EXPECT_EQ(lanes[2].agent->transform().Position(), stoppedAt) << "and stays there";
+    EXPECT_EQ(lanes[5].agent->transform().Position(), stoppedAt) << "and stays there";
 }
 
 TEST_F(NavigationTest, RemainingDistanceFallsAsTheAgentWalks) {
