@@ -135,7 +135,8 @@ void BM_NavMeshPath(benchmark::State& state) {
         }
     }
     const double paths = static_cast<double>(state.iterations()) * 1000;
-    state.counters["time_per_path"] = benchmark::Counter(paths, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_path"] =
+        benchmark::Counter(paths, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["corners_per_path"] = static_cast<double>(cornerCount) / paths;
     state.counters["complete_share"] = static_cast<double>(complete) / paths;
 }

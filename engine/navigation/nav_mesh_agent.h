@@ -11,7 +11,8 @@
 // Every frame, in its update, the agent
 //   1. finds its place on the mesh: at its first update, and whenever something else moved its
 //      object (a teleport, another client's position stream), it takes the mesh point nearest
-//      its transform; an agent not near the mesh (or in a scene without one) stands still;
+//      its transform; an agent not near the mesh (or in a scene without one) stands still, and
+//      a destination given to it stays pending;
 //   2. plans the path to a destination set since its last update: a Detour search to the mesh
 //      point nearest the destination, or to the reachable point nearest it when it cannot be
 //      reached; a destination too far off the mesh leaves it without a path;
