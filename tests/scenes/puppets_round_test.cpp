@@ -221,3 +221,29 @@ TEST_F(PuppetsRound, AtRoundOverThePassedWinTheOthersLoseAndGoHome) {
 
 }  // namespace
 }  // namespace Kavo::Scenes::testing
+
+namespace Kavo::Scenes::testing {
+namespace {
+
+TEST_F(PuppetsRound, AClientWithoutItsCharacterOrWindowPlaysTheRoundOutUntouched) {
+    Start(2);
+    ASSERT_TRUE(RunUntilState(RoundState::RoundStartCountdown));
+    // Client 1 loses its window and its character before the arena opens.
+    On(1, [&] {
+        vorrel::Destroy(&Window(1)->gameObject());
+        vorrel::Destroy(&Local(1)->gameObject());
+    });
+    ASSERT_TRUE(RunUntilState(RoundState::RoundRunning));
+    // A whole watch of the doll passes with no character to judge on client 1.
+    ASSERT_TRUE(RunUntilPhase(1, JudgeState::TurnAroundToWall));
+    ASSERT_TRUE(RunUntilPhase(1, JudgeState::Idle));
+    Finish(0);
+    On(0, [] { Game::PuppetsMode::SetGameRunningTime(2); });
+    ASSERT_TRUE(RunUntilState(RoundState::RoundOver, 5));
+    RunFor(0.5);
+    EXPECT_EQ(Local(1), nullptr);
+    EXPECT_TRUE(Shown(Window(0)->winNode));
+}
+
+}  // namespace
+}  // namespace Kavo::Scenes::testing
