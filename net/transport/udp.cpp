@@ -1,5 +1,6 @@
 #include "net/transport/udp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <unordered_map>
@@ -13,6 +14,8 @@ namespace {
 constexpr size_t kChannels = 2;
 // Disconnect data that tells a client the relay closed the connection on purpose.
 constexpr enet_uint32 kClosedByRelay = 1;
+// A quiet peer is pinged this often, so that an unanswered ping starts its timeout soon.
+constexpr enet_uint32 kPingIntervalMs = 250;
 
 void EnsureEnet() {
     static const bool initialised = [] {
@@ -34,16 +37,25 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 Channel ChannelOf(enet_uint8 id) { return id == 0 ? Channel::Reliable : Channel::Unreliable; }
 
+// ENet ends a connection when a reliable command (a ping on a quiet one) stays unanswered for
+// the timeout; with the ping interval that is within kUdpPeerTimeoutMs of the last answer.
+void SetTimeouts(ENetPeer* peer) {
+    constexpr enet_uint32 unanswered = kUdpPeerTimeoutMs - kPingIntervalMs;
+    enet_peer_ping_interval(peer, kPingIntervalMs);
+    enet_peer_timeout(peer, 0, unanswered, unanswered);
+}
+
 }  // namespace
 
 struct UdpRelay::State : RelaySink {
-    explicit State(RelaySettings settings) : relay(*this, settings) {}
+    explicit State(RelaySettings settings) : relay(*this, settings), maxPacketBytes(settings.maxPacketBytes) {}
     ~State() override {
         if (host) enet_host_destroy(host);
     }
 
     ENetHost* host = nullptr;
     RelayServer relay;
+    size_t maxPacketBytes;
     PeerId nextPeer = 1;
     std::unordered_map<PeerId, ENetPeer*> peers;
 
@@ -55,6 +67,7 @@ struct UdpRelay::State : RelaySink {
             case ENET_EVENT_TYPE_CONNECT: {
                 const PeerId id = nextPeer++;
                 e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                SetTimeouts(e.peer);
                 peers[id] = e.peer;
                 relay.OnConnected(id, now);
                 break;
@@ -76,7 +89,13 @@ struct UdpRelay::State : RelaySink {
 
     void Send(PeerId peer, Channel channel, std::span<const uint8_t> packet) override {
         auto it = peers.find(peer);
-        if (it != peers.end()) enet_peer_send(it->second, static_cast<enet_uint8>(channel), MakePacket(channel, packet));
+        if (it == peers.end()) return;
+        // The limit guards what peers send; the relay's own answers (a room's whole state for a
+        // player who joins) may be larger, and ENet checks the same limit when sending.
+        host->maximumPacketSize = std::max(maxPacketBytes, packet.size());
+        ENetPacket* out = MakePacket(channel, packet);
+        if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), out) != 0) enet_packet_destroy(out);
+        host->maximumPacketSize = maxPacketBytes;
     }
     void Disconnect(PeerId peer) override {
         auto it = peers.find(peer);
@@ -87,14 +106,21 @@ struct UdpRelay::State : RelaySink {
     }
 };
 
-UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, size_t maxPeers)
+UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, UdpLimits limits)
     : state(std::make_unique<State>(settings)) {
     EnsureEnet();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (!bindAddress.empty() && enet_address_set_host(&address, bindAddress.c_str()) != 0) return;
-    state->host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    ENetHost* host = enet_host_create(&address, limits.maxPeers, kChannels, 0, 0);
+    if (!host) return;
+    // ENet makes room for a whole packet when its first piece arrives, so the relay's own limit
+    // must stand here, before any of it is kept.
+    host->maximumPacketSize = settings.maxPacketBytes;
+    host->maximumWaitingData = settings.maxPacketBytes;
+    host->duplicatePeers = limits.maxPeersPerAddress;
+    state->host = host;
 }
 
 UdpRelay::~UdpRelay() = default;
@@ -123,6 +149,13 @@ void UdpRelay::Service(int timeoutMs) {
 
 RelayServer& UdpRelay::Relay() { return state->relay; }
 
+size_t UdpRelay::WaitingBytes() const {
+    if (!state->host) return 0;
+    size_t total = 0;
+    for (size_t i = 0; i < state->host->peerCount; ++i) total += state->host->peers[i].totalWaitingData;
+    return total;
+}
+
 namespace {
 
 class UdpConnection final : public ClientConnection {
@@ -134,6 +167,7 @@ public:
         address.port = port;
         if (host && enet_address_set_host(&address, hostName.c_str()) == 0)
             peer = enet_host_connect(host, &address, kChannels, 0);
+        if (peer) SetTimeouts(peer);
     }
     ~UdpConnection() override {
         Close();
