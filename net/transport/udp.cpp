@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 namespace vorrel::net {
 
@@ -37,12 +39,19 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 Channel ChannelOf(enet_uint8 id) { return id == 0 ? Channel::Reliable : Channel::Unreliable; }
 
-// ENet ends a connection when a reliable command (a ping on a quiet one) stays unanswered for
-// the timeout; with the ping interval that is within kUdpPeerTimeoutMs of the last answer.
-void SetTimeouts(ENetPeer* peer) {
-    constexpr enet_uint32 unanswered = kUdpPeerTimeoutMs - kPingIntervalMs;
+// A live peer acknowledges the pings of a quiet connection, so it is heard from every ping
+// interval. ENet's own timeout waits for a resend of a doubling interval, which can come long
+// after kUdpPeerTimeoutMs; silence is measured here instead.
+bool Silent(const ENetHost* host, const ENetPeer* peer) {
+    return peer->state == ENET_PEER_STATE_CONNECTED &&
+           ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= static_cast<enet_uint32>(kUdpPeerTimeoutMs);
+}
+
+// ENet notes the time of a peer's answers only once the connection is up; the handshake that
+// just completed is the first.
+void StartListening(const ENetHost* host, ENetPeer* peer) {
+    peer->lastReceiveTime = host->serviceTime;
     enet_peer_ping_interval(peer, kPingIntervalMs);
-    enet_peer_timeout(peer, 0, unanswered, unanswered);
 }
 
 }  // namespace
@@ -67,7 +76,7 @@ struct UdpRelay::State : RelaySink {
             case ENET_EVENT_TYPE_CONNECT: {
                 const PeerId id = nextPeer++;
                 e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-                SetTimeouts(e.peer);
+                StartListening(host, e.peer);
                 peers[id] = e.peer;
                 relay.OnConnected(id, now);
                 break;
@@ -84,6 +93,19 @@ struct UdpRelay::State : RelaySink {
                 }
                 break;
             case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+
+    void DropSilentPeers() {
+        std::vector<PeerId> silent;
+        for (const auto& [id, peer] : peers)
+            if (Silent(host, peer)) silent.push_back(id);
+        for (PeerId id : silent) {
+            ENetPeer* peer = peers[id];
+            peer->data = nullptr;
+            enet_peer_disconnect_now(peer, 0);
+            peers.erase(id);
+            relay.OnDisconnected(id, SteadyMicros());
         }
     }
 
@@ -142,6 +164,7 @@ void UdpRelay::Service(int timeoutMs) {
         state->Handle(event);
         result = enet_host_check_events(state->host, &event);
     }
+    state->DropSilentPeers();
     state->relay.Update(SteadyMicros());
     state->relay.Flush();
     enet_host_flush(state->host);
@@ -167,7 +190,7 @@ public:
         address.port = port;
         if (host && enet_address_set_host(&address, hostName.c_str()) == 0)
             peer = enet_host_connect(host, &address, kChannels, 0);
-        if (peer) SetTimeouts(peer);
+
     }
     ~UdpConnection() override {
         Close();
@@ -188,10 +211,16 @@ public:
             return;
         }
         ENetEvent event;
+        if (connected && Silent(host, peer)) {
+            Close();
+            listener.OnTransportDisconnected(DisconnectCause::Timeout);
+            return;
+        }
         while (!closed && enet_host_service(host, &event, 0) > 0) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     connected = true;
+                    StartListening(host, peer);
                     listener.OnTransportConnected();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
