@@ -2,12 +2,14 @@
 
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
+#include "scenes/vorrel/vorrel_scene.h"
 
 namespace Kavo::Scenes {
 
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
+    RegisterVorrelScene();
 }
 
 }  // namespace Kavo::Scenes

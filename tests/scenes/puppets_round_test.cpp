@@ -23,18 +23,6 @@ bool Shown(const vorrel::Weak<vorrel::GameObject>& object) { return object && ob
 
 class PuppetsRound : public PuppetsRoom {
 protected:
-    bool Dead(int viewer, int owner) { return CopyOf(viewer, owner)->characterState() == CharacterState::Dead; }
-    /// Whether every client sees client `owner`'s character dead.
-    bool DeadEverywhere(int owner) {
-        for (int viewer = 0; viewer < Clients(); ++viewer)
-            if (!Dead(viewer, owner)) return false;
-        return true;
-    }
-    bool AliveEverywhere(int owner) {
-        for (int viewer = 0; viewer < Clients(); ++viewer)
-            if (Dead(viewer, owner)) return false;
-        return true;
-    }
     /// The last doll's call client i played, with its pitch.
     const vorrel::PlayRecord* LastCall(int i) {
         const vorrel::PlayRecord* last = nullptr;

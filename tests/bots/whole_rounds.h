@@ -1,0 +1,66 @@
+// Whole rounds of eight bots of one mode over a few seeds, from the home screen and back, on the
+// in-process relay: what every round must show on every client, and the mode's own check of each
+// client's result against its character.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "bots/match.h"
+
+namespace vorrel::bots::rounds {
+
+struct Tally {
+    int wins = 0;
+    int losses = 0;
+};
+
+/// One match of `players` bots of `mode`, every bot at `skillLevel`.
+inline MatchRecord PlayMatchAtSkill(const std::string& mode, int players, uint64_t seed, float skillLevel) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find(mode);
+    settings.players = players;
+    settings.seed = seed;
+    settings.timeLimit = 300;
+    settings.skillLevel = skillLevel;
+    Match match(settings);
+    return match.Run();
+}
+
+/// Plays one match per seed and checks that every client saw every state of the round in order,
+/// went from the home screen to `scene` and back, and was eliminated at a time and in a way
+/// exactly when its character died; `checkClient` adds the mode's rule for the result.
+inline Tally PlayWholeRounds(const std::string& mode, const std::string& scene, std::initializer_list<uint64_t> seeds,
+                             const std::function<void(const ClientRecord&)>& checkClient) {
+    const std::vector<int> everyState = {1, 2, 3, 4, 5};
+    Tally tally;
+    for (uint64_t seed : seeds) {
+        MatchSettings settings;
+        settings.mode = KnownModes().Find(mode);
+        settings.players = 8;
+        settings.seed = seed;
+        settings.latencyMs = 30;
+        settings.timeLimit = 300;
+        Match match(settings);
+        const MatchRecord record = match.Run();
+        EXPECT_TRUE(record.completed) << "seed " << seed << ": " << record.failure;
+        EXPECT_EQ(record.clients.size(), 8u);
+        for (const ClientRecord& client : record.clients) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + client.nickname);
+            EXPECT_EQ(client.states, everyState);
+            EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", scene, "Main"}));
+            EXPECT_EQ(client.eliminatedAt.has_value(), client.dead);
+            if (client.dead) EXPECT_FALSE(client.eliminatedHow.empty());
+            checkClient(client);
+            tally.wins += client.result == Outcome::Win;
+            tally.losses += client.result == Outcome::Loss;
+        }
+    }
+    return tally;
+}
+
+}  // namespace vorrel::bots::rounds
