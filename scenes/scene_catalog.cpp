@@ -2,12 +2,14 @@
 
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
+#include "scenes/run_chase/run_chase_scene.h"
 
 namespace Kavo::Scenes {
 
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
+    RegisterRunChaseScene();
 }
 
 }  // namespace Kavo::Scenes
