@@ -2,6 +2,7 @@
 
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
+#include "scenes/run_chase/run_chase_scene.h"
 #include "scenes/vorrel/vorrel_scene.h"
 
 namespace Kavo::Scenes {
@@ -9,6 +10,7 @@ namespace Kavo::Scenes {
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
+    RegisterRunChaseScene();
     RegisterVorrelScene();
 }
 
