@@ -5,6 +5,7 @@
 
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
+#include "bots/tug_of_war_brain.h"
 #include "game/core/mode_round_settings.h"
 
 namespace vorrel::bots {
@@ -52,7 +53,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), TugofWarMode(), KnockoutMode()});
     return modes;
 }
 

@@ -2,12 +2,14 @@
 
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
+#include "scenes/tug_of_war/tug_of_war_scene.h"
 
 namespace Kavo::Scenes {
 
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
+    RegisterTugofWarScene();
 }
 
 }  // namespace Kavo::Scenes
