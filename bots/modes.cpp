@@ -6,6 +6,7 @@
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/run_chase_brain.h"
+#include "bots/tug_of_war_brain.h"
 #include "bots/vorrel_brain.h"
 #include "game/core/mode_round_settings.h"
 
@@ -54,7 +55,14 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), VorrelMode(), RunChaseMode(), KnockoutMode()});
+    // In the order of the modes' numbers; the tournament last.
+    static const ModeTable modes({
+        PuppetsMode(),
+        TugofWarMode(),
+        VorrelMode(),
+        RunChaseMode(),
+        KnockoutMode(),
+    });
     return modes;
 }
 

@@ -3,6 +3,7 @@
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/run_chase/run_chase_scene.h"
+#include "scenes/tug_of_war/tug_of_war_scene.h"
 #include "scenes/vorrel/vorrel_scene.h"
 
 namespace Kavo::Scenes {
@@ -12,6 +13,7 @@ void RegisterScenes() {
     RegisterPuppetsScene();
     RegisterRunChaseScene();
     RegisterVorrelScene();
+    RegisterTugofWarScene();
 }
 
 }  // namespace Kavo::Scenes

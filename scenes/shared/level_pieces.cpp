@@ -1,6 +1,10 @@
 #include "scenes/shared/level_pieces.h"
 
+#include <memory>
+
+#include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 #include "game/modes/shared/fall_zone.h"
 #include "game/modes/shared/finish_line.h"
@@ -13,6 +17,9 @@ using vorrel::Transform;
 using vorrel::Vector3;
 
 namespace {
+
+/// Seconds of the get-ready clip at pitch 1.
+constexpr float kGetReadyLength = 1.5f;
 
 /// A door hinged at `hinge`; its leaf reaches `direction` (+1 or -1) along x when closed.
 GameObject* AddDoor(Transform* parent, std::string name, Vector3 hinge, float direction, float width) {
@@ -32,6 +39,10 @@ GameObject* AddTrigger(Transform* parent, std::string name, Vector3 centre, Vect
 }
 
 }  // namespace
+
+void RegisterLevelClips() {
+    vorrel::Resources::Register(kGetReadyClip, std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
+}
 
 GameObject* AddBlock(Transform* parent, std::string name, Vector3 centre, Vector3 size) {
     GameObject* block = vorrel::CreateObject(std::move(name), parent);

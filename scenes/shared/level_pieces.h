@@ -12,6 +12,11 @@
 
 namespace Kavo::Scenes {
 
+/// The get-ready clip every round plays as its start countdown begins, by resource path.
+constexpr const char* kGetReadyClip = "Audio/GetReady";
+/// Registers the clips every level uses.
+void RegisterLevelClips();
+
 /// Height and thickness of walls.
 constexpr float kWallHeight = 4;
 constexpr float kWallThickness = 0.5f;

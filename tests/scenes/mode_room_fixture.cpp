@@ -1,7 +1,5 @@
 #include "mode_room_fixture.h"
 
-#include "room_gathering.h"
-
 #include <filesystem>
 
 #include "engine/core/game_object.h"
@@ -13,6 +11,7 @@
 #include "game/core/mode_round_settings.h"
 #include "game/network/lobby_manager.h"
 #include "game/ui/hud/mode_window_layout.h"
+#include "room_gathering.h"
 #include "scenes/scene_catalog.h"
 
 namespace Kavo::Scenes::testing {
@@ -52,6 +51,12 @@ void ModeRoom::TearDown() {
     for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
 }
 
+int ModeRoom::Master() {
+    for (int i = 0; i < Clients(); ++i)
+        if (Net(i).InRoom() && Net(i).IsMasterClient()) return i;
+    return -1;
+}
+
 Character* ModeRoom::Local(int i) {
     return On(i, []() -> Character* {
         return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
@@ -59,7 +64,7 @@ Character* ModeRoom::Local(int i) {
 }
 
 Character* ModeRoom::CopyOf(int viewer, int owner) {
-    const int actor = Net(owner).LocalPlayer().ActorNumber();
+    const int actor = Actor(owner);
     return On(viewer, [actor]() -> Character* {
         for (Character* character : *Character::Characters)
             if (character->ID() == actor) return character;
@@ -90,10 +95,17 @@ bool ModeRoom::RunUntilState(RoundState state, double seconds, int first) {
     return RunUntil(
         [&] {
             for (int i = first; i < Clients(); ++i)
-                if (StateOf(i) != state) return false;
+                if (Net(i).InRoom() && StateOf(i) != state) return false;
             return true;
         },
         seconds);
+}
+
+void ModeRoom::StartCountdown() {
+    const int master = Master();
+    ASSERT_GE(master, 0);
+    ASSERT_TRUE(RunUntilState(RoundState::WaitForPersons, 5));
+    On(master, [] { Game::RoundLifecycle::Active->DoEnterArenaCountdown(); });
 }
 
 void ModeRoom::Stick(int i, float horizontal, float vertical) {

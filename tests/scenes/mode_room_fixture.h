@@ -32,6 +32,7 @@ public:
     void TearDown() override;
 
     int Clients() const { return sim->ClientCount(); }
+    vorrel::net::Simulation& Sim() { return *sim; }
     vorrel::net::NetClient& Net(int i) { return sim->Net(i); }
     vorrel::ClientContext& Client(int i) { return sim->Client(i); }
     bool RunUntil(const std::function<bool()>& condition, double seconds) { return sim->RunUntil(condition, seconds); }
@@ -48,6 +49,9 @@ public:
     W* Window(int i) {
         return On(i, [] { return *W::mInstance; });
     }
+    int Actor(int i) { return Net(i).LocalPlayer().ActorNumber(); }
+    /// The client that is master now, or -1.
+    int Master();
     /// The local player's character of client i.
     Game::Character* Local(int i);
     /// Client `viewer`'s copy of client `owner`'s character.
@@ -56,8 +60,10 @@ public:
     bool DeadEverywhere(int owner, int firstViewer = 0);
     bool AliveEverywhere(int owner, int firstViewer = 0);
     Game::RoundState StateOf(int i);
-    /// Runs until every client from `first` on sees the round in `state`.
+    /// Runs until every client from `first` on that is still in the room sees the round in `state`.
     bool RunUntilState(Game::RoundState state, double seconds = 40, int first = 0);
+    /// The master starts the enter-arena countdown now, however few players there are.
+    void StartCountdown();
 
     /// Pushes client i's movement stick (0, 0 lets go).
     void Stick(int i, float horizontal, float vertical);
