@@ -31,13 +31,13 @@ T ParseNumber(const std::string& option, const std::string& text, T min, T max) 
 }
 
 // A share written as a plain decimal ("0.25", "1"): no exponent, no "nan" or "inf".
-float ParseRate(const std::string& option, const std::string& text) {
+double ParseRate(const std::string& option, const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || stop != end || !(value >= 0 && value <= 1))
         throw BadOption(fmt::format("{}: '{}' is not a number from 0 to 1", option, text));
-    return static_cast<float>(value);
+    return value;
 }
 
 // A mode a tournament round can play: one the bots play in a scene of its own.
@@ -186,8 +186,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                     throw BadOption(fmt::format("--knockout-modes: only for a tournament, not {}", entry.name));
                 o.knockoutModes = ParseKnockoutModes(knockoutModes, modes);
             }
-            if (play->count("--ad-fill")) o.adFill = ParseRate("--ad-fill", adFill);
-            if (play->count("--ad-failure")) o.adFailure = ParseRate("--ad-failure", adFailure);
+            if (play->count("--ad-fill")) o.adFill = static_cast<float>(ParseRate("--ad-fill", adFill));
+            if (play->count("--ad-failure")) o.adFailure = static_cast<float>(ParseRate("--ad-failure", adFailure));
             out.command = o;
         } else if (relay->parsed()) {
             RelayOptions o;

@@ -26,7 +26,7 @@ struct PlayOptions {
     /// to it at random, and the share of packets lost (reliable ones are sent again).
     int latencyMs = 0;
     int jitterMs = 0;
-    float loss = 0;
+    double loss = 0;
     /// Step the clients no faster than the wall clock.
     bool realtime = false;
     /// Where to write the JSON report; empty: no report.

@@ -98,7 +98,7 @@ int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE*
     net::LinkSettings link;
     link.latencyMs = static_cast<float>(options.latencyMs);
     link.jitterMs = static_cast<float>(options.jitterMs);
-    link.loss = options.loss;
+    link.loss = static_cast<float>(options.loss);
     for (int i = 0; i < match.Sim().ClientCount(); ++i) match.Sim().SetLinkSettings(i, link);
     const bots::MatchRecord record = match.Run([&](bots::Match& m) {
         if (options.realtime) pacer.Wait(m.Sim().Now());

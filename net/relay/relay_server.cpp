@@ -169,9 +169,10 @@ void RelayServer::Update(int64_t nowUs) {
 void RelayServer::DropSilentPeers() {
     // Peers connect in time order, so the oldest waits at the front.
     while (!connectedAt.empty() && connectedAt.front().first + settings.greetingTimeoutUs <= now) {
-        auto it = peers.find(connectedAt.front().second);
+        const auto [connectedUs, id] = connectedAt.front();
         connectedAt.pop_front();
-        if (it != peers.end() && !it->second->greeted) DropPeer(*it->second);
+        auto it = peers.find(id);
+        if (it != peers.end() && it->second->connectedUs == connectedUs && !it->second->greeted) DropPeer(*it->second);
     }
 }
 

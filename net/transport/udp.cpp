@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kChannels = 2;
 // Disconnect data that tells a client the relay closed the connection on purpose.
 constexpr enet_uint32 kClosedByRelay = 1;
-// A quiet peer is pinged this often, so that an unanswered ping starts its timeout soon.
+// A quiet peer is pinged this often, so that a live one is heard from well within the timeout.
 constexpr enet_uint32 kPingIntervalMs = 250;
 
 void EnsureEnet() {

@@ -47,7 +47,7 @@ TEST(OptionsTest, PlayTakesEveryOption) {
     EXPECT_EQ(play.seed, 18446744073709551615ull);
     EXPECT_EQ(play.latencyMs, 40);
     EXPECT_EQ(play.jitterMs, 15);
-    EXPECT_EQ(play.loss, 0.05f);
+    EXPECT_EQ(play.loss, 0.05);
     EXPECT_TRUE(play.realtime);
     EXPECT_EQ(play.reportPath, "out.json");
 }
@@ -59,7 +59,7 @@ TEST(OptionsTest, PlayDefaults) {
     EXPECT_EQ(play.seed, 1u);
     EXPECT_EQ(play.latencyMs, 0);
     EXPECT_EQ(play.jitterMs, 0);
-    EXPECT_EQ(play.loss, 0.0f);
+    EXPECT_EQ(play.loss, 0.0);
     EXPECT_FALSE(play.realtime);
     EXPECT_TRUE(play.reportPath.empty());
 }

@@ -137,7 +137,7 @@ TEST(PlayTest, AMatchCrossesABadNetworkAndTheReportSaysHowBad) {
     options.players = 3;
     options.latencyMs = 30;
     options.jitterMs = 60;
-    options.loss = 0.2f;
+    options.loss = 0.2;
     options.reportPath = (std::filesystem::temp_directory_path() / "vorrel_play_bad_network.json").string();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -148,7 +148,7 @@ TEST(PlayTest, AMatchCrossesABadNetworkAndTheReportSaysHowBad) {
     EXPECT_GT(PingBrain::longest, 2 * options.latencyMs + 20);
     std::ifstream in(options.reportPath);
     const auto report = nlohmann::json::parse(in);
-    EXPECT_EQ(report["network"], nlohmann::json({{"latency_ms", 30}, {"jitter_ms", 60}, {"loss", 0.2f}}));
+    EXPECT_EQ(report["network"], nlohmann::json({{"latency_ms", 30}, {"jitter_ms", 60}, {"loss", 0.2}}));
     std::filesystem::remove(options.reportPath);
     std::fclose(out);
     std::fclose(err);
