@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "bots/knockout_brain.h"
+#include "bots/move_grid_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/vorrel_brain.h"
 #include "game/core/mode_round_settings.h"
@@ -53,7 +54,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), VorrelMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), VorrelMode(), MoveGridMode(), KnockoutMode()});
     return modes;
 }
 

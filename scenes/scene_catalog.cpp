@@ -1,6 +1,7 @@
 #include "scenes/scene_catalog.h"
 
 #include "scenes/main/main_scene.h"
+#include "scenes/move_grid/move_grid_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/vorrel/vorrel_scene.h"
 
@@ -10,6 +11,7 @@ void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
     RegisterVorrelScene();
+    RegisterMoveGridScene();
 }
 
 }  // namespace Kavo::Scenes
