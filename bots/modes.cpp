@@ -5,6 +5,7 @@
 
 #include "bots/knockout_brain.h"
 #include "bots/move_grid_brain.h"
+#include "bots/pinball_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/vorrel_brain.h"
 #include "game/core/mode_round_settings.h"
@@ -54,7 +55,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), VorrelMode(), MoveGridMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), PinballMode(), VorrelMode(), MoveGridMode(), KnockoutMode()});
     return modes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "scenes/main/main_scene.h"
 #include "scenes/move_grid/move_grid_scene.h"
+#include "scenes/pinball/pinball_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/vorrel/vorrel_scene.h"
 
@@ -12,6 +13,7 @@ void RegisterScenes() {
     RegisterPuppetsScene();
     RegisterVorrelScene();
     RegisterMoveGridScene();
+    RegisterPinballScene();
 }
 
 }  // namespace Kavo::Scenes
