@@ -145,7 +145,10 @@ void VorrelBrain::WatchBlade(Bot& bot, const Look& look) {
     const float own = Heading(look.position);
     const float ahead = bladeSpeed > 0 ? Wrap(own - heading) : Wrap(heading - own);
     const double arrives = bot.Now() + ahead / std::abs(bladeSpeed);
-    if (!jumpPlanned && arrives - bot.Now() < kPlanAhead && arrives > plannedPass + 1) PlanJump(bot);
+    if (!jumpPlanned && arrives - bot.Now() < kPlanAhead && arrives > plannedPass + 1) {
+        plannedPass = arrives;
+        PlanJump(bot);
+    }
     if (!jumpPlanned) return;
     // The arrival is read afresh every frame: walking on moves it.
     plannedPass = arrives;
