@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "bots/knockout_brain.h"
+#include "bots/move_grid_brain.h"
+#include "bots/pinball_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/run_chase_brain.h"
 #include "bots/tug_of_war_brain.h"
@@ -59,8 +61,10 @@ const ModeTable& KnownModes() {
     static const ModeTable modes({
         PuppetsMode(),
         TugofWarMode(),
+        PinballMode(),
         VorrelMode(),
         RunChaseMode(),
+        MoveGridMode(),
         KnockoutMode(),
     });
     return modes;

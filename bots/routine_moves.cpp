@@ -1,6 +1,7 @@
 #include "bots/routine_moves.h"
 
 #include "bots/bot.h"
+#include "game/character/character.h"
 #include "net/client/net_client.h"
 
 namespace vorrel::bots {
@@ -9,6 +10,16 @@ namespace {
 // Seconds a player looks at the result before going home.
 constexpr float kReadResultMin = 2, kReadResultMax = 5;
 }  // namespace
+
+OwnView LookAtSelf(Screen& screen) {
+    OwnView view;
+    view.self = screen.OwnCharacter();
+    if (!view.self) return view;
+    view.position = view.self->transform().Position();
+    view.dead = view.self->characterState() == Kavo::Game::CharacterState::Dead;
+    view.running = screen.ClockShown();
+    return view;
+}
 
 bool WalkTowards(Bot& bot, const Screen& screen, Vector3 from, Vector3 to, float arrived) {
     const Vector3 gap{to.x - from.x, 0, to.z - from.z};

@@ -1,5 +1,6 @@
-// Moves a person makes in many modes: walking up to a spot and stopping there, and what they do
-// once their result shows (watch the round to its end, read the result a while, go home).
+// What a person sees of themselves and the moves they make in many modes: walking up to a spot
+// and stopping there, and what they do once their result shows (watch the round to its end, read
+// the result a while, go home).
 #pragma once
 
 #include "bots/screen.h"
@@ -8,6 +9,18 @@
 namespace vorrel::bots {
 
 class Bot;
+
+/// The player's own character as they see it, and whether the round's clock runs.
+struct OwnView {
+    Kavo::Character::Character* self = nullptr;
+    Vector3 position;
+    /// Out of the round.
+    bool dead = false;
+    /// The remaining time shows: the round runs.
+    bool running = false;
+};
+
+OwnView LookAtSelf(Screen& screen);
 
 /// Pushes the stick from `from` towards `to`; lets go once within `arrived` of it. True when there.
 bool WalkTowards(Bot& bot, const Screen& screen, Vector3 from, Vector3 to, float arrived = 0.5f);

@@ -23,6 +23,8 @@ constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr float kSafeRadius = 8;
 // A jump clears the blade for about half a second; its middle comes this long after the press.
 constexpr float kAirMiddle = 0.345f;
+// The blade is past and the jump landed this long after its foreseen arrival.
+constexpr float kBladeGone = 0.35f;
 // A jump is planned this long before the blade arrives.
 constexpr float kPlanAhead = 1.0f;
 // How far off a jump's timing is, at best and at worst.
@@ -52,25 +54,16 @@ bool OnField(Vector3 position) {
 
 }  // namespace
 
-struct VorrelBrain::Look {
-    Kavo::Character::Character* self = nullptr;
-    Vector3 position;
-    bool dead = false;
-    /// The remaining time shows: the round runs and the blade turns.
-    bool running = false;
+struct VorrelBrain::Look : OwnView {
     /// The piece under the player's feet, and whether it fades.
     int pieceUnder = -1;
     bool pieceFading = false;
 };
 
 VorrelBrain::Look VorrelBrain::LookAround(Bot& bot) {
-    Look look;
     if (!screen) screen = std::make_unique<Screen>(bot.Client());
-    look.self = screen->OwnCharacter();
+    Look look{LookAtSelf(*screen)};
     if (!look.self) return look;
-    look.position = look.self->transform().Position();
-    look.dead = look.self->characterState() == Kavo::Game::CharacterState::Dead;
-    look.running = screen->ClockShown();
     const VorrelModeManager* manager = VorrelModeManager::Instance;
     if (!manager) return look;
     const float half = VorrelField::PieceSize / 2;
@@ -94,8 +87,14 @@ void VorrelBrain::Think(Bot& bot) {
         return;
     }
     ChooseSpot(bot, look);
-    WalkTowards(bot, *screen, look.position, spot);
     if (look.running) WatchBlade(bot, look);
+    // While the blade comes by the player stands, to jump it where it was foreseen, unless the
+    // ground under them is going.
+    const bool bladeNear = jumpPlanned || bot.Now() < plannedPass + kBladeGone;
+    if (bladeNear && !look.pieceFading)
+        bot.Hands().ReleaseStick();
+    else
+        WalkTowards(bot, *screen, look.position, spot);
 }
 
 void VorrelBrain::ChooseSpot(Bot& bot, const Look& look) {
@@ -146,25 +145,31 @@ void VorrelBrain::WatchBlade(Bot& bot, const Look& look) {
     const float own = Heading(look.position);
     const float ahead = bladeSpeed > 0 ? Wrap(own - heading) : Wrap(heading - own);
     const double arrives = bot.Now() + ahead / std::abs(bladeSpeed);
-    if (jumpAt < 0 && arrives - bot.Now() < kPlanAhead && arrives > plannedPass + 1) PlanJump(bot, arrives);
-    if (jumpAt >= 0 && bot.Now() >= jumpAt) {
-        jumpAt = -1;
+    if (!jumpPlanned && arrives - bot.Now() < kPlanAhead && arrives > plannedPass + 1) {
+        plannedPass = arrives;
+        PlanJump(bot);
+    }
+    if (!jumpPlanned) return;
+    // The arrival is read afresh every frame: walking on moves it.
+    plannedPass = arrives;
+    if (bot.Now() >= arrives - kAirMiddle + jumpOffset) {
+        jumpPlanned = false;
         bot.Hands().Tap(screen->JumpButton());
     }
 }
 
-void VorrelBrain::PlanJump(Bot& bot, double bladeArrives) {
+void VorrelBrain::PlanJump(Bot& bot) {
     const Skill& skill = bot.SkillSetting();
     Random& dice = bot.Dice();
-    plannedPass = bladeArrives;
     const float spread = kBestTiming + (kWorstTiming - kBestTiming) * (1 - skill.level);
-    jumpAt = bladeArrives - kAirMiddle + dice.Range(-spread, spread);
+    jumpOffset = dice.Range(-spread, spread);
+    jumpPlanned = true;
     if (!skill.Slips(dice)) return;
     // Either the jump comes far too soon, or the player does not jump at all.
     if (dice.Chance(0.5f))
-        jumpAt -= dice.Range(kEarlyMin, kEarlyMax);
+        jumpOffset -= dice.Range(kEarlyMin, kEarlyMax);
     else
-        jumpAt = -1;
+        jumpPlanned = false;
 }
 
 ModeEntry VorrelMode() {

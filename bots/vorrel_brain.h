@@ -1,8 +1,9 @@
 // A person on the Vorrel field. They keep to the outer pieces, away from the hub, where the
 // blade sweeps by fast enough to be jumped; they watch it come round and jump as it reaches
-// them. When the piece under their feet starts to fade they step onto the nearest piece that is
-// whole. A sharp player times the jump well and leaves at once; a careless one now and then
-// jumps too soon or not at all, or stays on a fading piece a moment too long.
+// them, standing still while it comes by. When the piece under their feet starts to fade they
+// step onto the nearest piece that is whole. A sharp player times the jump well and leaves at
+// once; a careless one now and then jumps too soon or not at all, or stays on a fading piece a
+// moment too long.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,8 @@ private:
     Look LookAround(Bot& bot);
     /// Follows the blade's heading from frame to frame and jumps as it comes by.
     void WatchBlade(Bot& bot, const Look& look);
-    void PlanJump(Bot& bot, double bladeArrives);
+    /// Decides how well the jump for the blade's next pass is timed (or whether it comes at all).
+    void PlanJump(Bot& bot);
     /// Picks where to stand: off a fading piece, away from the hub.
     void ChooseSpot(Bot& bot, const Look& look);
 
@@ -36,8 +38,10 @@ private:
     float bladeHeading = 0;
     float bladeSpeed = 0;
     bool bladeSeen = false;
-    /// When to press jump for the blade's next pass (-1: not planned), and the pass it is for.
-    double jumpAt = -1;
+    /// A jump is planned for the blade's next pass, this far off the best moment; the pass as
+    /// last foreseen.
+    bool jumpPlanned = false;
+    float jumpOffset = 0;
     double plannedPass = -1;
 
     // Where to stand, and the fading piece being left (-1: none).

@@ -1,6 +1,8 @@
 #include "scenes/scene_catalog.h"
 
 #include "scenes/main/main_scene.h"
+#include "scenes/move_grid/move_grid_scene.h"
+#include "scenes/pinball/pinball_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/run_chase/run_chase_scene.h"
 #include "scenes/tug_of_war/tug_of_war_scene.h"
@@ -11,9 +13,11 @@ namespace Kavo::Scenes {
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
-    RegisterRunChaseScene();
-    RegisterVorrelScene();
     RegisterTugofWarScene();
+    RegisterPinballScene();
+    RegisterVorrelScene();
+    RegisterRunChaseScene();
+    RegisterMoveGridScene();
 }
 
 }  // namespace Kavo::Scenes

@@ -18,12 +18,10 @@ TEST(VorrelRoundTest, EightBotsPlayWholeRoundsThatSomeWinAndSomeLose) {
     EXPECT_GT(tally.losses, 0);
 }
 
-TEST(VorrelRoundTest, SharpPlayersMostlyStayStanding) {
+TEST(VorrelRoundTest, SharpPlayersStayStanding) {
     const MatchRecord record = rounds::PlayMatchAtSkill("vorrel", 4, 5, 1);
     ASSERT_TRUE(record.completed) << record.failure;
-    int standing = 0;
-    for (const ClientRecord& client : record.clients) standing += client.result == Outcome::Win;
-    EXPECT_GE(standing, 3);
+    for (const ClientRecord& client : record.clients) EXPECT_EQ(client.result, Outcome::Win) << client.eliminatedHow;
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ public:
 
 class MoveGridMode : public RoundNetworkMode<GameMode::MoveGrid> {
 public:
+    /// The countdown digit of the coming colour (3, 2, 1); 0 while there is none.
+    static int MoveGridRoundTime() { return CurrentRoomProperty<int>::Get(Keys::MoveGridRoundTime); }
+    static void SetMoveGridRoundTime(int value) { CurrentRoomProperty<int>::Set(Keys::MoveGridRoundTime, value); }
+
     CharacterModeLink* CharacterLink() override { return &characters; }
 
 private:
