@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/change_body_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/tug_of_war_brain.h"
@@ -53,7 +54,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), TugofWarMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), TugofWarMode(), ChangeBodyMode(), KnockoutMode()});
     return modes;
 }
 

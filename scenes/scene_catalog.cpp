@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/change_body/change_body_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/tug_of_war/tug_of_war_scene.h"
@@ -10,6 +11,7 @@ void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
     RegisterTugofWarScene();
+    RegisterChangeBodyScene();
 }
 
 }  // namespace Kavo::Scenes
