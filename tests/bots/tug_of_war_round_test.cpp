@@ -6,6 +6,7 @@
 #include "bots/match.h"
 #include "game/core/round_state.h"
 #include "game/modes/tug_of_war/tug_of_war_mode.h"
+#include "game/modes/tug_of_war/tug_of_war_mode_manager.h"
 #include "team_rounds.h"
 
 using namespace vorrel;
@@ -16,7 +17,7 @@ namespace {
 using Kavo::Game::RoundState;
 using Kavo::Game::TugofWarMode;
 
-/// What the room said as the round ended: the sides and which of them won (0: neither).
+/// What a client in the room held as the round ended: the sides and which of them won (0: neither).
 struct Verdict {
     Kavo::Game::TugofWarTeams teams;
     int winner = -1;
@@ -25,8 +26,9 @@ struct Verdict {
 /// Plays a match, reading the verdict from the room of a client that sees the round over.
 MatchRecord Play(Match& match, Verdict& verdict, const Match::StepListener& alsoAfterStep = {}) {
     return bots::testing::PlayReadingTheEnd(match, [&] {
-        if (TugofWarMode::ModeState() != RoundState::RoundOver) return false;
-        verdict.teams = TugofWarMode::Teams();
+        const Kavo::Game::TugofWarModeManager* manager = Kavo::Game::TugofWarModeManager::Instance;
+        if (!manager || TugofWarMode::ModeState() != RoundState::RoundOver) return false;
+        verdict.teams = manager->teams;
         const int team1 = TugofWarMode::Team1Hp(), team2 = TugofWarMode::Team2Hp();
         verdict.winner = team1 > team2 ? 1 : team2 > team1 ? 2 : 0;
         return true;
