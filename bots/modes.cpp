@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/change_body_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/move_grid_brain.h"
 #include "bots/pinball_brain.h"
@@ -65,6 +66,7 @@ const ModeTable& KnownModes() {
         VorrelMode(),
         RunChaseMode(),
         MoveGridMode(),
+        ChangeBodyMode(),
         KnockoutMode(),
     });
     return modes;

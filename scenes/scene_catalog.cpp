@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/change_body/change_body_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/move_grid/move_grid_scene.h"
 #include "scenes/pinball/pinball_scene.h"
@@ -18,6 +19,7 @@ void RegisterScenes() {
     RegisterVorrelScene();
     RegisterRunChaseScene();
     RegisterMoveGridScene();
+    RegisterChangeBodyScene();
 }
 
 }  // namespace Kavo::Scenes

@@ -15,6 +15,7 @@
 #include "game/modes/tug_of_war/circle_prefab_item.h"
 #include "game/modes/tug_of_war/tug_of_war_mode_manager.h"
 #include "game/modes/tug_of_war/tug_of_war_mode_window.h"
+#include "net/client/net_view.h"
 #include "scenes/shared/level_pieces.h"
 #include "scenes/templates/character_templates.h"
 
@@ -120,6 +121,7 @@ void BuildTugofWarScene(vorrel::ClientContext&) {
     Kavo::Game::GameManager::CreateInScene();
     GameObject* level = vorrel::CreateObject("Level");
     GameObject* managerObject = vorrel::CreateObject("TugofWarModeManager");
+    managerObject->Add<vorrel::net::NetView>()->SetViewId(TugofWarModeManager::ViewId);
     auto* manager = managerObject->Add<TugofWarModeManager>();
     const Vector3 centre = manager->waitingRoomCenter;
     BuildWaitingRoom(&level->transform, centre, kWaitingRoomHalfSize, centre.z + kWaitingRoomHalfSize, kDoorHalfWidth);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bots/match.h"
-#include "engine/ui/button.h"
 #include "game/core/round_state.h"
 #include "game/modes/tug_of_war/tug_of_war_mode.h"
-#include "game/ui/hud/mode_window.h"
+#include "game/modes/tug_of_war/tug_of_war_mode_manager.h"
+#include "team_rounds.h"
 
 using namespace vorrel;
 using namespace vorrel::bots;
@@ -17,7 +17,7 @@ namespace {
 using Kavo::Game::RoundState;
 using Kavo::Game::TugofWarMode;
 
-/// What the room said as the round ended: the sides and which of them won (0: neither).
+/// What a client in the room held as the round ended: the sides and which of them won (0: neither).
 struct Verdict {
     Kavo::Game::TugofWarTeams teams;
     int winner = -1;
@@ -25,18 +25,14 @@ struct Verdict {
 
 /// Plays a match, reading the verdict from the room of a client that sees the round over.
 MatchRecord Play(Match& match, Verdict& verdict, const Match::StepListener& alsoAfterStep = {}) {
-    return match.Run([&](Match& m) {
-        if (alsoAfterStep) alsoAfterStep(m);
-        if (verdict.winner >= 0) return;
-        for (int i = 0; i < m.Sim().ClientCount(); ++i) {
-            ContextScope scope(m.Sim().Client(i));
-            if (!m.Sim().Net(i).InRoom() || TugofWarMode::ModeState() != RoundState::RoundOver) continue;
-            verdict.teams = TugofWarMode::Teams();
-            const int team1 = TugofWarMode::Team1Hp(), team2 = TugofWarMode::Team2Hp();
-            verdict.winner = team1 > team2 ? 1 : team2 > team1 ? 2 : 0;
-            return;
-        }
-    });
+    return bots::testing::PlayReadingTheEnd(match, [&] {
+        const Kavo::Game::TugofWarModeManager* manager = Kavo::Game::TugofWarModeManager::Instance;
+        if (!manager || TugofWarMode::ModeState() != RoundState::RoundOver) return false;
+        verdict.teams = manager->teams;
+        const int team1 = TugofWarMode::Team1Hp(), team2 = TugofWarMode::Team2Hp();
+        verdict.winner = team1 > team2 ? 1 : team2 > team1 ? 2 : 0;
+        return true;
+    }, alsoAfterStep);
 }
 
 MatchSettings Settings(uint64_t seed, int players) {
@@ -87,25 +83,9 @@ TEST(TugofWarRoundTest, WhenTheMasterGoesHomeMidRoundTheOthersFinishWithOneVerdi
     Match match(Settings(2, 6));
     Verdict verdict;
     int leaver = -1;
-    const MatchRecord record = Play(match, verdict, [&](Match& m) {
-        if (leaver >= 0) return;
-        for (int i = 0; i < m.Sim().ClientCount(); ++i) {
-            ContextScope scope(m.Sim().Client(i));
-            net::NetClient& net = m.Sim().Net(i);
-            if (!net.InRoom() || !net.IsMasterClient() || TugofWarMode::ModeState() != RoundState::RoundRunning ||
-                TugofWarMode::GameRunningTime() > 110)
-                continue;
-            // The master's player leaves through the window's home button, as a person would.
-            leaver = i;
-            Bot& bot = m.Bots().Seat(i).Player();
-            bot.Pause();
-            Kavo::Game::ModeWindow* window = m.Sim().Client(i).world.FindOfType<Kavo::Game::ModeWindow>(true);
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(bot.Hands().Tap(window->backHomeBtn.Get()));
-            ASSERT_TRUE(bot.Hands().Tap(window->yesBackBtn.Get()));
-            return;
-        }
-    });
+    const MatchRecord record = Play(match, verdict, bots::testing::MasterGoesHomeWhen([] {
+        return TugofWarMode::ModeState() == RoundState::RoundRunning && TugofWarMode::GameRunningTime() <= 110;
+    }, leaver));
     ASSERT_TRUE(record.completed) << record.failure;
     ASSERT_GE(leaver, 0);
     ASSERT_GE(verdict.winner, 0);

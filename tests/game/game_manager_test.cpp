@@ -8,7 +8,6 @@
 #include "game/modes/hide_and_seek/hide_and_seek_mode.h"
 #include "game/modes/pinball/pinball_mode.h"
 #include "game/modes/puppets/puppets_mode.h"
-#include "game/modes/tug_of_war/tug_of_war_mode.h"
 #include "game/network/network_object_serialize.h"
 #include "room_fixture.h"
 
@@ -37,16 +36,6 @@ protected:
         On(i, [&] { vorrel::Device::Current().SetPaused(paused); });
     }
     int MasterSeenBy(int i) { return RoomOf(i)->MasterClientId(); }
-    /// The room plays a tug-of-war round with these sides, as its master would have published.
-    void RunTugOfWar(const vorrel::net::IntArray& team1, const vorrel::net::IntArray& team2) {
-        On(0, [&] {
-            RoomOf(0)->SetCustomProperties({{"a3", static_cast<int>(RoundState::RoundRunning)},
-                                            {TugofWarMode::Team1ActorsKey, team1},
-                                            {TugofWarMode::Team2ActorsKey, team2}});
-        });
-        ASSERT_TRUE(RunUntil([&] { return On(1, [] { return TugofWarMode::ModeState() == RoundState::RoundRunning; }); }));
-    }
-    int Total(int i, const char* key) { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(i), key); }
 };
 
 TEST_F(GameManagerTest, InitinalizeCreatesTheModesNetworkLogicButNoneForTheTournament) {
@@ -119,50 +108,12 @@ TEST_F(GameManagerTest, AMasterAloneInTheRoomStaysMaster) {
     EXPECT_EQ(NetPropertyExtensions::GetPlayerProperty<int>(&Net(0).LocalPlayer(), "c"), GameManager::PausedPing);
 }
 
-TEST_F(GameManagerTest, OnlyTheMasterAddsUpTugOfWarPoints) {
-    Start(3);
-    Play(3);
-    RunTugOfWar({3}, {2});
-    On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, 5); });
-    On(2, [&] { Manager(2)->SendTugogWarModePointChange(1, 3); });
-    ASSERT_TRUE(RunUntil([&] { return Total(2, "v") == 5 && Total(2, "u") == 3; }));
-    // The same call reaching every client is applied once, by the master alone.
-    On(2, [&] { Manager(2)->gameNetView->RPC("OnTugogWarModePointChange", vorrel::net::RpcTarget::All, 1, 4); });
-    ASSERT_TRUE(RunUntil([&] { return Total(1, "u") == 7; }));
+TEST_F(GameManagerTest, PointsCountOnlyInARoundOfTheModePlayedInSides) {
+    Start(2);
+    Play(2, GameMode::Puppets);
+    for (int point : {5, std::numeric_limits<int>::max(), 1001}) On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, point); });
     Sim().RunFor(1);
-    EXPECT_EQ(Total(1, "u"), 7);
-    EXPECT_EQ(Total(1, "v"), 5);
-    EXPECT_TRUE(Client(1).log.Contains("OnTugogWarModePointChange"));
-}
-
-TEST_F(GameManagerTest, BatchesThatReachTheMasterTogetherAllCount) {
-    Start(2);
-    Play(2);
-    RunTugOfWar({1}, {2});
-    On(1, [&] {
-        for (int batch = 0; batch < 3; ++batch) Manager(1)->SendTugogWarModePointChange(2, 104);
-    });
-    ASSERT_TRUE(RunUntil([&] { return Total(1, "v") == 312; }));
-    Sim().RunFor(0.5);
-    EXPECT_EQ(Total(0, "v"), 312);
-}
-
-TEST_F(GameManagerTest, PointClaimsBeyondABatchAreRefusedAndTheTotalsNeverOverflow) {
-    Start(2);
-    Play(2);
-    RunTugOfWar({1}, {2});
-    const int most = std::numeric_limits<int>::max();
-    for (int point : {most, most, std::numeric_limits<int>::min(), 1001, -1001})
-        On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, point); });
-    On(0, [&] { RoomOf(0)->SetCustomProperties({{"v", most - 500}}); });
-    ASSERT_TRUE(RunUntil([&] { return Total(1, "v") == most - 500; }));
-    // The largest batch time after time.
-    for (int batch = 0; batch < 5; ++batch) On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, TapPoints::MostInBatch); });
-    On(0, [&] { Manager(0)->SendTugogWarModePointChange(1, -50); });
-    ASSERT_TRUE(RunUntil([&] { return Total(1, "u") == -50; }));
-    Sim().RunFor(0.5);
-    EXPECT_EQ(Total(1, "u"), -50) << "only the -50 batch counted";
-    EXPECT_EQ(Total(1, "v"), most) << "the total stops at the largest int";
+    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), 0);
     EXPECT_TRUE(Client(0).log.Contains("OnTugogWarModePointChange: refused"));
 }
 

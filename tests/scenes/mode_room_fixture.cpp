@@ -105,6 +105,11 @@ void ModeRoom::StartCountdown() {
     const int master = Master();
     ASSERT_GE(master, 0);
     ASSERT_TRUE(RunUntilState(RoundState::WaitForPersons, 5));
+    // Enough players start the countdown themselves, after the wait for more.
+    if (Clients() >= On(master, [] { return Game::RoundLifecycle::Active->Settings().StartCount(); })) {
+        ASSERT_TRUE(RunUntilState(RoundState::EnterArenaCountdown, GameUtil::WaitForMorePlayersTime + 1));
+        return;
+    }
     On(master, [] { Game::RoundLifecycle::Active->DoEnterArenaCountdown(); });
 }
 

@@ -62,7 +62,8 @@ public:
     Game::RoundState StateOf(int i);
     /// Runs until every client from `first` on that is still in the room sees the round in `state`.
     bool RunUntilState(Game::RoundState state, double seconds = 40, int first = 0);
-    /// The master starts the enter-arena countdown now, however few players there are.
+    /// The enter-arena countdown starts: at once, however few players there are, or after the
+    /// wait for more when the room holds the mode's start count.
     void StartCountdown();
 
     /// Pushes client i's movement stick (0, 0 lets go).

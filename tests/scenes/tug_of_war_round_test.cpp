@@ -3,6 +3,7 @@
 // score, the end of the round and the fall of the losing side, and a master who leaves.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/modes/tug_of_war/tug_of_war_mode_window.h"
 #include "game/ui/localization/language_setting.h"
 #include "mode_room_fixture.h"
+#include "net/client/net_view.h"
 
 namespace Kavo::Scenes::testing {
 namespace {
@@ -90,7 +92,7 @@ TEST_F(TugofWarRound, TheMasterSplitsTheRoomOnceAndEveryPlayerLinesUpOnItsSide) 
         SCOPED_TRACE(std::to_string(c.players) + " players");
         Enter(c.players);
         for (int i = 0; i < Clients(); ++i) {
-            const Game::TugofWarTeams teams = On(i, [] { return TugofWarMode::Teams(); });
+            const Game::TugofWarTeams& teams = Manager(i)->teams;
             EXPECT_EQ(teams.team1, c.team1);
             EXPECT_EQ(teams.team2, c.team2);
             const int actor = Actor(i);
@@ -108,19 +110,26 @@ TEST_F(TugofWarRound, TheMasterSplitsTheRoomOnceAndEveryPlayerLinesUpOnItsSide) 
     }
 }
 
-TEST_F(TugofWarRound, PointsGoToTheMasterInBatches) {
-    EnterAndRun(2);
-    const int player = OnSide(2);
+TEST_F(TugofWarRound, PointsGoToTheMasterInBatchesAndOnlyTheMasterAddsThemUp) {
+    EnterAndRun(3);
+    const int player = 1, side = Side(player);
     Taps(player, 12);
     EXPECT_EQ(Manager(player)->curPonit(), 96);
     EXPECT_TRUE(TotalsStay(1000, 1000, 0.5)) << "96 points stay local";
     Taps(player, 1);
     EXPECT_EQ(Manager(player)->curPonit(), 0);
-    ASSERT_TRUE(RunUntil([&] { return Total(0, 2) == 1104 && Total(1, 2) == 1104; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Total(0, side) == 1104 && Total(2, side) == 1104; }, 2));
     Taps(player, 10, false);
     EXPECT_EQ(Manager(player)->curPonit(), 0);
-    ASSERT_TRUE(RunUntil([&] { return Total(0, 2) == 1054 && Total(1, 2) == 1054; }, 2)) << "ten misses send -50";
-    EXPECT_EQ(Total(0, 1), 1000);
+    ASSERT_TRUE(RunUntil([&] { return Total(0, side) == 1054 && Total(2, side) == 1054; }, 2)) << "ten misses send -50";
+
+    // Batches that reach the master together all count; one sent to every client counts once.
+    On(player, [&] {
+        for (int batch = 0; batch < 3; ++batch) Game::GameManager::Instance->SendTugogWarModePointChange(side, 104);
+        Game::GameManager::Instance->gameNetView->RPC("OnTugogWarModePointChange", vorrel::net::RpcTarget::All, side, 100);
+    });
+    ASSERT_TRUE(RunUntil([&] { return Total(2, side) == 1054 + 3 * 104 + 100; }, 2));
+    EXPECT_TRUE(TotalsStay(side == 1 ? 1466 : 1000, side == 1 ? 1000 : 1466, 0.5));
 }
 
 TEST_F(TugofWarRound, TheMasterCountsOnlyBatchesTheSenderCouldHaveEarnedForItsOwnSide) {
@@ -139,13 +148,32 @@ TEST_F(TugofWarRound, TheMasterCountsOnlyBatchesTheSenderCouldHaveEarnedForItsOw
     Send(player, own, Game::TapPoints::MostInBatch);
     ASSERT_TRUE(RunUntil([&] { return Total(player, own) == 1000 + Game::TapPoints::MostInBatch; }, 2));
 
-    // A player the split left out pulls for nobody.
+    // A player the master's split left out pulls for nobody.
     const int master = Master();
-    On(master, [&] { Net(master).CurrentRoom()->SetCustomProperties({{TugofWarMode::Team2ActorsKey, vorrel::net::IntArray{}}}); });
-    RunFor(0.3);
-    const int team2 = Total(0, 2);
-    Send(OnSide(2), 2, 104);
-    EXPECT_TRUE(TotalsStay(Total(0, 1), team2, 0.5));
+    On(master, [&] { Manager(master)->teams = {}; });
+    Send(player, own, 104);
+    EXPECT_TRUE(TotalsStay(own == 1 ? 1115 : 1000, own == 1 ? 1000 : 1115, 0.5));
+}
+
+TEST_F(TugofWarRound, OnlyTheMastersSplitCountsAndTheTotalsNeverOverflow) {
+    Enter(2);
+    const Game::TugofWarTeams split = Manager(0)->teams;
+    // Another player's split, sent before and after the master's, changes nobody's side.
+    On(1, [&] {
+        TugofWarModeManager::Instance->Get<vorrel::net::NetView>()->RPC(
+            "RPC_TugofWarTeams", vorrel::net::RpcTarget::All, vorrel::net::IntArray{1, 2}, vorrel::net::IntArray{});
+    });
+    RunFor(0.5);
+    for (int i = 0; i < Clients(); ++i) {
+        EXPECT_EQ(Manager(i)->teams.team1, split.team1);
+        EXPECT_EQ(Manager(i)->teams.team2, split.team2);
+    }
+    ASSERT_TRUE(RunUntilState(RoundState::RoundRunning, 10));
+    const int most = std::numeric_limits<int>::max();
+    const int player = 1, side = Side(player);
+    SetTotals(most - 100, most - 100);
+    for (int batch = 0; batch < 2; ++batch) Send(player, side, Game::TapPoints::MostInBatch);
+    ASSERT_TRUE(RunUntil([&] { return Total(0, side) == most; }, 2)) << "the total stops at the largest int";
 }
 
 TEST_F(TugofWarRound, ThePlatformAndTheLabelsFollowTheTotalsAndCarryThePlayers) {
@@ -225,7 +253,7 @@ TEST_F(TugofWarRound, EveryClientDoublesItsTapsInTheLastMinuteAndTimeUpEndsAnEve
 TEST_F(TugofWarRound, WhenTheMasterLeavesTheNewMasterCountsOnAndEveryoneReadsTheSameVerdict) {
     EnterAndRun(4);
     ASSERT_EQ(Master(), 0);
-    const Game::TugofWarTeams split = On(0, [] { return TugofWarMode::Teams(); });
+    const Game::TugofWarTeams split = Manager(0)->teams;
     On(0, [&] { Net(0).LeaveRoom(); });
     ASSERT_TRUE(RunUntil([&] { return Master() > 0; }, 5));
     const int puller = 1;
@@ -234,7 +262,7 @@ TEST_F(TugofWarRound, WhenTheMasterLeavesTheNewMasterCountsOnAndEveryoneReadsThe
     ASSERT_TRUE(RunUntilState(RoundState::RoundOver, 5));
     for (int i = 1; i < Clients(); ++i) {
         SCOPED_TRACE("client " + std::to_string(i));
-        EXPECT_EQ(On(i, [] { return TugofWarMode::Teams().team1; }), split.team1) << "the split stands";
+        EXPECT_EQ(Manager(i)->teams.team1, split.team1) << "the split stands";
         EXPECT_EQ(Total(i, side), 1520);
         EXPECT_EQ(Window(i)->winNode->ActiveSelf(), Side(i) == side);
         EXPECT_EQ(Window(i)->failNode->ActiveSelf(), Side(i) != side);

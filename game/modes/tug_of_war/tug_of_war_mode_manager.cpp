@@ -49,6 +49,11 @@ void TugofWarModeManager::OnCreate() {
     pointFactor = 1;
     if (scoreRect) scoreRect->SetActive(false);
     ShowShares(50);
+    if (auto* view = Get<vorrel::net::NetView>())
+        view->RegisterRpc("RPC_TugofWarTeams", [this](vorrel::net::IntArray team1, vorrel::net::IntArray team2,
+                                                      const vorrel::net::NetMessageInfo& info) {
+            RPC_TugofWarTeams(team1, team2, info);
+        });
 }
 
 void TugofWarModeManager::OnDestroy() {
@@ -66,18 +71,30 @@ void TugofWarModeManager::OnEveryFrame() {
 }
 
 void TugofWarModeManager::PublishTeams() {
-    if (teamsPublished || !Net().IsMasterClient()) return;
+    if (teamsPublished || !teams.Empty() || !Net().IsMasterClient()) return;
     const RoundState state = CurState();
-    if (state != RoundState::RoundStartCountdown && state != RoundState::RoundRunning) return;
-    // A master that took over after the split was written keeps it.
+    auto* view = Get<vorrel::net::NetView>();
+    if (!view || (state != RoundState::RoundStartCountdown && state != RoundState::RoundRunning)) return;
     teamsPublished = true;
-    if (!TugofWarMode::Teams().Empty()) return;
     std::vector<int> actors;
     for (const vorrel::net::Player* player : Net().PlayerList()) {
         vorrel::LogError(std::to_string(player->ActorNumber()));
         actors.push_back(player->ActorNumber());
     }
-    TugofWarMode::PublishTeams(SplitTugofWarTeams(std::move(actors)));
+    const TugofWarTeams split = SplitTugofWarTeams(std::move(actors));
+    view->RPC("RPC_TugofWarTeams", vorrel::net::RpcTarget::All, vorrel::net::IntArray(split.team1.begin(), split.team1.end()),
+              vorrel::net::IntArray(split.team2.begin(), split.team2.end()));
+}
+
+void TugofWarModeManager::RPC_TugofWarTeams(const vorrel::net::IntArray& team1, const vorrel::net::IntArray& team2,
+                                            const vorrel::net::NetMessageInfo& info) {
+    const vorrel::net::Room* room = Net().CurrentRoom();
+    if (!room || info.SenderActor != room->MasterClientId()) {
+        vorrel::LogError("RPC_TugofWarTeams: refused from actor " + std::to_string(info.SenderActor) + ", who is not the master");
+        return;
+    }
+    if (!teams.Empty()) return;
+    teams = {{team1.begin(), team1.end()}, {team2.begin(), team2.end()}};
 }
 
 void TugofWarModeManager::UpdatePointFactor() {
@@ -128,7 +145,6 @@ void TugofWarModeManager::EnterToArena() {
 void TugofWarModeManager::TakeTeamPlace() {
     if (placed) return;
     Character* local = LocalCharacter();
-    const TugofWarTeams teams = TugofWarMode::Teams();
     const int actor = Net().LocalPlayer().ActorNumber();
     if (placed || !local || teams.TeamOf(actor) == 0) return;
     placed = true;

@@ -1,6 +1,6 @@
 // The tug-of-war scene's manager: the shared round lifecycle with two sides pulling a rope.
-// As the players enter the arena the master splits the room and publishes the sides; every
-// client places its own player in its side's line on the platform. While the round runs each
+// As the players enter the arena the master splits the room and sends the sides to everybody;
+// every client places its own player in its side's line on the platform. While the round runs each
 // client shows its player tap targets, gathers the points they earn and sends them to the master
 // in batches; the master alone adds them to the sides' totals "u" and "v". The platform slides
 // after the score on every client, and a lead of 500 ends the round. At round over the losing
@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/text.h"
+#include "net/client/net_view.h"
 #include "game/modes/shared/mode_manager.h"
 #include "game/modes/tug_of_war/tug_of_war_mode_window.h"
 #include "game/modes/tug_of_war/tug_of_war_rules.h"
@@ -31,6 +32,8 @@ public:
     static constexpr float CircleIntervalMax = 0.8f;
     /// A player whose feet are this low has fallen into the pit.
     static constexpr float PitHeight = 0.2f;
+    /// The scene view id of the manager's network view, which carries the split.
+    static constexpr int ViewId = 2;
 
     static vorrel::ContextStatic<TugofWarModeManager*> Instance;
     /// Multiplier of this client's tap points: doubled for the last minute of a round.
@@ -52,6 +55,8 @@ public:
 
     /// At round over: the local player's side has lost and walks into the pit.
     bool isAutoMove = false;
+    /// The sides as the master sent them; empty until then.
+    TugofWarTeams teams;
     /// The local player's side, 1 or 2 once the master's split has arrived.
     int team = 0;
     /// Engine time after which the next target appears.
@@ -67,6 +72,9 @@ public:
     void GenarateCircle();
     /// The platform follows the score, the labels show it; at round over, the pit.
     void UpdatePlatformPos();
+    /// "RPC_TugofWarTeams" from the master: the sides, by actor number; the first split stands.
+    void RPC_TugofWarTeams(const vorrel::net::IntArray& team1, const vorrel::net::IntArray& team2,
+                           const vorrel::net::NetMessageInfo& info);
 
     void OnCreate() override;
     void OnDestroy() override;
@@ -83,7 +91,7 @@ protected:
     vorrel::Component* JoystickInputComponent() override;
 
 private:
-    /// The master writes the sides once, when the players enter the arena.
+    /// The master sends the sides once, when the players enter the arena, unless they are known.
     void PublishTeams();
     /// Puts the local player in its side's line, turned to face the other side, with the
     /// arena's camera; once.
