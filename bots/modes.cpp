@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/catch_hat_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/run_chase_brain.h"
@@ -53,7 +54,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), RunChaseMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), RunChaseMode(), CatchHatMode(), KnockoutMode()});
     return modes;
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/catch_hat/catch_hat_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 #include "scenes/run_chase/run_chase_scene.h"
@@ -10,6 +11,7 @@ void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
     RegisterRunChaseScene();
+    RegisterCatchHatScene();
 }
 
 }  // namespace Kavo::Scenes
