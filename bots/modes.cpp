@@ -5,6 +5,7 @@
 
 #include "bots/catch_hat_brain.h"
 #include "bots/knockout_brain.h"
+#include "bots/lightning_bolt_brain.h"
 #include "bots/puppets_brain.h"
 #include "bots/run_chase_brain.h"
 #include "game/core/mode_round_settings.h"
@@ -54,7 +55,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), RunChaseMode(), CatchHatMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), RunChaseMode(), CatchHatMode(), LightningBoltMode(), KnockoutMode()});
     return modes;
 }
 

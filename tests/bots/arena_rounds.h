@@ -1,7 +1,7 @@
 // Whole rounds of an arena mode played by bots over a few seeds, and what every client's record
-// must show: the mode's scene between two home screens, every round state unless the player
-// fell and went home early, a result that is its own character's (alive and, where the mode
-// says, marked at the end is a win), and winners and losers both.
+// must show: the mode's scene between two home screens, every round state unless the player was
+// out before the end and went home early, a result that is its own character's (still in at
+// the end is a win), and winners and losers both.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,11 +40,11 @@ inline void PlayArenaRounds(const ArenaRoundCase& round) {
         for (const ClientRecord& client : record.clients) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + client.nickname);
             EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", round.scene, "Main"}));
-            // A player who fell saw its loss at once and may have gone home before the end.
-            if (client.eliminatedHow == "fell off the arena") {
-                EXPECT_TRUE(std::equal(client.states.begin(), client.states.end(), everyState.begin()));
-            } else {
-                EXPECT_EQ(client.states, everyState);
+            // A player who saw its loss before the end may have gone home early.
+            EXPECT_TRUE(client.states.size() <= everyState.size() &&
+                        std::equal(client.states.begin(), client.states.end(), everyState.begin()));
+            if (client.states != everyState) {
+                EXPECT_TRUE(client.dead);
             }
             // Every loser is out by the end, every winner still in.
             EXPECT_EQ(client.result, client.dead ? Outcome::Loss : Outcome::Win);

@@ -57,6 +57,12 @@ protected:
         const vorrel::Vector3 at = Local(victim)->transform().Position();
         Place(thief, {at.x, at.y, at.z - 1.2f}, 0);
     }
+    /// Past the fresh wearer's lock, the thief just behind it.
+    void ReadyToSteal(int thief, int wearer) {
+        RunFor(CatchHatModeManager::HatLockTime + 0.2);
+        StandBehind(thief, wearer);
+        RunFor(0.2);
+    }
     void AskForHat(int sender, int victim) {
         const int victimId = Actor(victim);
         On(sender, [&] {
@@ -99,9 +105,7 @@ TEST_F(CatchHatRound, TheRobbedPlayerTakesTheHatBackOnlyOnceItsLockIsOver) {
     ASSERT_TRUE(RunUntilHats(1));
     const int wearer = Wearers().front();
     const int thief = FirstWithout({wearer});
-    RunFor(CatchHatModeManager::HatLockTime + 0.2);
-    StandBehind(thief, wearer);
-    RunFor(0.2);
+    ReadyToSteal(thief, wearer);
     ASSERT_TRUE(Tap(thief, kAttackButtonName));
     ASSERT_TRUE(RunUntil([&] { return WearsEverywhere(thief, true) && WearsEverywhere(wearer, false); }, 2));
     // An attack by a wearer steals nothing: the thief keeps its hat and nobody gets a second one.
@@ -157,6 +161,26 @@ TEST_F(CatchHatRound, TheMasterGrantsNoStealAndNoClientAHatThatTheRulesRefuse) {
         EXPECT_FALSE(Marker(viewer, forger, kHat));
         EXPECT_TRUE(Marker(viewer, wearer, kHat));
     }
+}
+
+TEST_F(CatchHatRound, AStealThatReachesTheMasterAfterItEndedTheRoundChangesNoResult) {
+    Start(3);
+    ASSERT_TRUE(RunUntilState(RoundState::RoundRunning));
+    ASSERT_TRUE(RunUntilHats(1));
+    const int wearer = Wearers().front();
+    const int thief = FirstWithout({wearer});
+    ReadyToSteal(thief, wearer);
+    // The request is on its way as the master ends the round; it reaches the master before the
+    // relay has brought the master's own round over back.
+    AskForHat(thief, wearer);
+    RunFor(0.05);
+    On(0, [&] { Manager(0)->SetCurState(RoundState::RoundOver); });
+    ASSERT_TRUE(RunUntilState(RoundState::RoundOver, 2));
+    RunFor(0.5);
+    EXPECT_TRUE(WearsEverywhere(wearer, true));
+    EXPECT_TRUE(WearsEverywhere(thief, false));
+    EXPECT_TRUE(Shown(Window(wearer)->winNode));
+    EXPECT_TRUE(Shown(Window(thief)->failNode));
 }
 
 TEST_F(CatchHatRound, WhenNoMorePlayersAreAliveThanHatsTheRoundEndsAtOnce) {

@@ -48,7 +48,7 @@ void CatchHatModeManager::OnCreate() {
     Instance = this;
     BindCall("CheckDetect", [this] { CheckDetect(); });
     if (auto* view = Get<vorrel::net::NetView>())
-        tag.Listen(*view, [] { return CatchHatMode::ModeState() == RoundState::RoundRunning; });
+        tag.Listen(*view, [this] { return StepState() == RoundState::RoundRunning; });
 }
 
 void CatchHatModeManager::OnDestroy() {

@@ -54,7 +54,7 @@ void RunChaseModeManager::OnCreate() {
     BindCall("CheckDetect", [this] { CheckDetect(); });
     // A bomb passes while it burns.
     if (auto* view = Get<vorrel::net::NetView>())
-        tag.Listen(*view, [this] { return RunChaseMode::ModeState() == RoundState::RoundRunning && BombsBurn(bombState); });
+        tag.Listen(*view, [this] { return StepState() == RoundState::RoundRunning && BombsBurn(bombState); });
 }
 
 void RunChaseModeManager::OnDestroy() {
@@ -69,7 +69,7 @@ void RunChaseModeManager::OnEveryFrame() {
 }
 
 void RunChaseModeManager::UpdateTurn() {
-    const bool running = RunChaseMode::ModeState() == RoundState::RoundRunning;
+    const bool running = StepState() == RoundState::RoundRunning;
     if (running && bombState == BomberState::None) {
         const int players = static_cast<int>(Character::Characters->size());
         const BombTargets targets = BombTargetsFor(players);
