@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/catch_hat_brain.h"
 #include "bots/change_body_brain.h"
 #include "bots/knockout_brain.h"
+#include "bots/lightning_bolt_brain.h"
 #include "bots/move_grid_brain.h"
 #include "bots/pinball_brain.h"
 #include "bots/puppets_brain.h"
@@ -66,7 +68,9 @@ const ModeTable& KnownModes() {
         VorrelMode(),
         RunChaseMode(),
         MoveGridMode(),
+        CatchHatMode(),
         ChangeBodyMode(),
+        LightningBoltMode(),
         KnockoutMode(),
     });
     return modes;

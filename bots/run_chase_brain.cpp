@@ -6,6 +6,7 @@
 #include "game/core/round_state.h"
 #include "game/modes/run_chase/run_chase_mode_manager.h"
 #include "scenes/run_chase/run_chase_scene.h"
+#include "scenes/shared/arena_pieces.h"
 
 namespace vorrel::bots {
 
@@ -33,7 +34,7 @@ ModeEntry RunChaseMode() {
         if (manager && game && game->localCharacter &&
             game->localCharacter->transform().Position().y < manager->DeadHeight)
             return "fell off the arena";
-        if (manager && manager->OwnBomb) return "blown up by the bomb";
+        if (manager && manager->OwnBomb()) return "blown up by the bomb";
         return "died";
     };
     return mode;

@@ -1,5 +1,6 @@
 #include "bots/tag_brain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bots/bot.h"
@@ -17,11 +18,12 @@ namespace {
 
 // How far a hunted player looks out for hunters: the clumsiest this far, the sharpest twice as far.
 constexpr float kAlarmDistance = 5;
-// Within this distance of an edge a fleeing player turns inwards, the harder the nearer.
-constexpr float kEdgeCare = 5;
-constexpr float kEdgePush = 1.5f;
+// Within this distance of an edge a player slows down towards it, and within the margin it
+// steps back.
+constexpr float kEdgeCare = 4;
+constexpr float kEdgeMargin = 1;
 // Of a player's slips, the share that forget the edge for a moment.
-constexpr float kEdgeSlipShare = 0.2f;
+constexpr float kEdgeSlipShare = 0.1f;
 // The widest heading error of the clumsiest hunter, in degrees; the sharpest steers straight.
 constexpr float kWorstSteerError = 30;
 // Closer than this a hunter steers straight at its prey.
@@ -102,7 +104,11 @@ void TagBrain::Think(Bot& bot) {
         reactAt = now + bot.SkillSetting().ReactionDelay(bot.Dice());
         replanAt = reactAt;
     }
-    if (now < reactAt) return;
+    if (now < reactAt) {
+        // Still taking in the change: on as before, though not over the edge.
+        Push(bot, heldDirection, heldStrength);
+        return;
+    }
     if (look.marked == rules.markedHunts && now < fleeUntil && fleeFrom) {
         // The tag is on its way: off before the other can turn round.
         Flee(bot, look, fleeFrom);
@@ -189,23 +195,28 @@ void TagBrain::Flee(Bot& bot, const Look& look, const Character* onlyThreat) {
 Vector3 TagBrain::KeptOnArena(Vector3 direction, Vector3 position) const {
     if (Length(direction) == 0) return direction;
     const Vector3 offset = Flat(position - rules.arenaCentre);
-    const float east = rules.arenaHalfWidth - offset.x, west = rules.arenaHalfWidth + offset.x;
-    const float north = rules.arenaHalfDepth - offset.z, south = rules.arenaHalfDepth + offset.z;
-    Vector3 inwards;
-    if (east < kEdgeCare) inwards.x -= (kEdgeCare - east) / kEdgeCare;
-    if (west < kEdgeCare) inwards.x += (kEdgeCare - west) / kEdgeCare;
-    if (north < kEdgeCare) inwards.z -= (kEdgeCare - north) / kEdgeCare;
-    if (south < kEdgeCare) inwards.z += (kEdgeCare - south) / kEdgeCare;
-    Vector3 steered = direction + inwards * kEdgePush;
+    // The way towards each edge slows down as it comes near, and turns back within the margin.
+    auto limit = [](float& towards, float room) { towards = std::min(towards, (room - kEdgeMargin) / kEdgeCare); };
+    Vector3 steered = direction;
+    limit(steered.x, rules.arenaHalfWidth - offset.x);
+    steered.x = -steered.x;
+    limit(steered.x, rules.arenaHalfWidth + offset.x);
+    steered.x = -steered.x;
+    limit(steered.z, rules.arenaHalfDepth - offset.z);
+    steered.z = -steered.z;
+    limit(steered.z, rules.arenaHalfDepth + offset.z);
+    steered.z = -steered.z;
     // Driven straight at the edge: along it, towards the middle.
     if (Length(steered) < 0.2f) {
         const Vector3 side{direction.z, 0, -direction.x};
         steered = Vector3::Dot(side, offset) > 0 ? side * -1 : side;
     }
-    return Normalised(steered);
+    return steered;
 }
 
 void TagBrain::Push(Bot& bot, Vector3 direction, float strength) {
+    heldDirection = direction;
+    heldStrength = strength;
     const Vector3 position = screen->OwnCharacter()->transform().Position();
     if (strength <= 0 || Length(direction) == 0) {
         // Nothing to run from or after: back towards the middle, or stand.

@@ -64,6 +64,9 @@ private:
     bool tapsEarly = false;
     double replanAt = 0;
     Vector3 fleeDirection;
+    /// What the hands did last: kept up while the player takes in a change.
+    Vector3 heldDirection;
+    float heldStrength = 0;
     /// The prey last hunted, where and when it was seen.
     const Kavo::Character::Character* lastPrey = nullptr;
     Vector3 lastPreyAt;

@@ -1,6 +1,8 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/catch_hat/catch_hat_scene.h"
 #include "scenes/change_body/change_body_scene.h"
+#include "scenes/lightning_bolt/lightning_bolt_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/move_grid/move_grid_scene.h"
 #include "scenes/pinball/pinball_scene.h"
@@ -19,7 +21,9 @@ void RegisterScenes() {
     RegisterVorrelScene();
     RegisterRunChaseScene();
     RegisterMoveGridScene();
+    RegisterCatchHatScene();
     RegisterChangeBodyScene();
+    RegisterLightningBoltScene();
 }
 
 }  // namespace Kavo::Scenes

@@ -138,6 +138,10 @@ protected:
     /// The joystick input component ChangeActiveState switches; none by default.
     virtual vorrel::Component* JoystickInputComponent();
 
+    /// The round state as this client's steps see it: on the master, its own latest write even
+    /// before the relay has brought it back, so nothing it decides lands after a round it ended.
+    RoundState StepState();
+
     /// Players needed before the waiting step starts counting.
     int StartCount() const { return settings.StartCount(); }
     bool WaitingForMorePlayers() const;
@@ -158,7 +162,6 @@ private:
     static void Send(const vorrel::net::Properties& batch);
     /// Publishes a new state together with the start value of the countdown it begins.
     void PublishState(RoundState state, PublishedValue* countdown, int start);
-    RoundState StepState();
     struct Countdown {
         int value;
         bool ticked;

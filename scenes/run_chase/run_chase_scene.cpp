@@ -10,7 +10,6 @@
 #include "game/core/game_manager.h"
 #include "game/modes/run_chase/run_chase_mode_manager.h"
 #include "game/modes/run_chase/run_chase_mode_window.h"
-#include "net/client/net_view.h"
 #include "scenes/shared/arena_pieces.h"
 #include "scenes/shared/level_pieces.h"
 #include "scenes/templates/character_templates.h"
@@ -37,14 +36,11 @@ void RegisterClips() {
 void BuildRunChaseScene(vorrel::ClientContext&) {
     Kavo::Game::GameManager::CreateInScene();
     GameObject* level = vorrel::CreateObject("Level");
-    GameObject* managerObject = vorrel::CreateObject("RunChaseModeManager");
-    managerObject->Add<vorrel::net::NetView>()->SetViewId(RunChaseModeManager::ViewId);
-    auto* manager = managerObject->Add<RunChaseModeManager>();
+    auto* manager = AddNetworkedManager<RunChaseModeManager>("RunChaseModeManager", RunChaseModeManager::ViewId);
     BuildClosedWaitingRoom(&level->transform, manager->waitingRoomCenter);
-    AddBlock(&level->transform, "Arena", RunChaseArena::Centre + vorrel::Vector3(0, -0.5f, 0),
-             {RunChaseArena::HalfWidth * 2, 1, RunChaseArena::HalfDepth * 2});
+    AddArenaFloor(&level->transform, RunChaseArena::Centre, RunChaseArena::HalfWidth, RunChaseArena::HalfDepth);
 
-    manager->audioSource = managerObject->Add<vorrel::AudioSource>();
+    manager->audioSource = manager->gameObject().Add<vorrel::AudioSource>();
     manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClipPath);
     manager->audioClipBombCountDown = vorrel::Resources::Load<vorrel::AudioClip>(kBombCountDownClip);
     manager->audioClipBomb = vorrel::Resources::Load<vorrel::AudioClip>(kBombClip);

@@ -11,8 +11,6 @@ namespace Kavo::Scenes {
 constexpr const char* kRunChaseScene = "RunChaseScene";
 constexpr const char* kBombCountDownClip = "Audio/BombCountDown";
 constexpr const char* kBombClip = "Audio/Bomb";
-/// The attack button of the run chase and catch hat windows.
-constexpr const char* kAttackButtonName = "attackBtn";
 
 /// Where the arena is, for tests and bots.
 struct RunChaseArena {

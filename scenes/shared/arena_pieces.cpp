@@ -16,6 +16,10 @@ constexpr float kGetReadyLength = 1.5f;
 const vorrel::Vector2 kActionButtonPosition{760, -160};
 }  // namespace
 
+vorrel::GameObject* AddArenaFloor(vorrel::Transform* parent, vorrel::Vector3 centre, float halfWidth, float halfDepth) {
+    return AddBlock(parent, "Arena", centre + vorrel::Vector3(0, -0.5f, 0), {halfWidth * 2, 1, halfDepth * 2});
+}
+
 void BuildClosedWaitingRoom(vorrel::Transform* parent, vorrel::Vector3 centre) {
     BuildWaitingRoom(parent, centre, kWaitingRoomHalfSize, centre.z + kWaitingRoomHalfSize, kDoorHalfWidth);
 }

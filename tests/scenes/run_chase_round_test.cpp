@@ -9,6 +9,7 @@
 #include "game/modes/shared/characters_in_play.h"
 #include "net/client/net_view.h"
 #include "scenes/run_chase/run_chase_scene.h"
+#include "scenes/shared/arena_pieces.h"
 
 namespace Kavo::Scenes::testing {
 namespace {

@@ -12,7 +12,6 @@
 #include "game/core/property_keys.h"
 #include "game/modes/run_chase/run_chase_mode.h"
 #include "game/modes/shared/characters_in_play.h"
-#include "game/modes/shared/front_hit_test.h"
 #include "net/client/net_client.h"
 #include "net/client/net_view.h"
 
@@ -22,17 +21,24 @@ namespace {
 
 using Keys = Client::Net::Extension::RoomPropertyType;
 
-constexpr const char* kPassRequest = "RPC_PassBomb";
 /// Seconds after the swing when the hit test runs.
 constexpr float kDetectDelay = 0.1f;
 /// Half the width and depth of the strip where players enter the arena.
 constexpr float kEntryHalfWidth = 16;
 constexpr float kEntryHalfDepth = 2;
+/// The master sees the two this much further apart than the ray reaches: the ground both can
+/// cover while their positions travel to it.
+constexpr float kReachAllowance = 2;
 
-/// The attack's ray: half a metre behind the model at chest height, along its facing.
-const FrontProbe kAttackRay{.shape = FrontProbe::Shape::Ray,
-                            .reach = RunChaseModeManager::AttackReach,
-                            .offset = {0, 1, -0.5f}};
+MarkerTag::Rules PassRules() {
+    return {.marker = RunChaseModeManager::EffectId,
+            .markedAttacks = true,
+            .request = "RPC_PassBomb",
+            .reach = RunChaseModeManager::AttackReach,
+            .reachOnMaster = RunChaseModeManager::AttackReach + kReachAllowance,
+            .cooldown = RunChaseModeManager::AttackCD,
+            .lock = RunChaseModeManager::BomberLockTime};
+}
 
 bool IsMaster() { return vorrel::net::Net().IsMasterClient(); }
 
@@ -40,16 +46,15 @@ bool IsMaster() { return vorrel::net::Net().IsMasterClient(); }
 
 vorrel::ContextStatic<RunChaseModeManager*> RunChaseModeManager::Instance;
 
-RunChaseModeManager::RunChaseModeManager() : ModeManager(GameMode::RunChase) {}
+RunChaseModeManager::RunChaseModeManager() : ModeManager(GameMode::RunChase), tag(PassRules()) {}
 
 void RunChaseModeManager::OnCreate() {
     RoundLifecycle::OnCreate();
     Instance = this;
     BindCall("CheckDetect", [this] { CheckDetect(); });
+    // A bomb passes while it burns.
     if (auto* view = Get<vorrel::net::NetView>())
-        view->RegisterRpc(kPassRequest, [this](int targetId, const vorrel::net::NetMessageInfo& info) {
-            OnPassRequest(targetId, info);
-        });
+        tag.Listen(*view, [this] { return StepState() == RoundState::RoundRunning && BombsBurn(bombState); });
 }
 
 void RunChaseModeManager::OnDestroy() {
@@ -60,12 +65,11 @@ void RunChaseModeManager::OnDestroy() {
 void RunChaseModeManager::OnEveryFrame() {
     UpdateTurn();
     CheckLocalFall(DeadHeight);
-    WatchOwnBomb();
-    timers.Tick(vorrel::DeltaTime());
+    tag.Watch(LocalCharacter(), vorrel::DeltaTime());
 }
 
 void RunChaseModeManager::UpdateTurn() {
-    const bool running = RunChaseMode::ModeState() == RoundState::RoundRunning;
+    const bool running = StepState() == RoundState::RoundRunning;
     if (running && bombState == BomberState::None) {
         const int players = static_cast<int>(Character::Characters->size());
         const BombTargets targets = BombTargetsFor(players);
@@ -111,15 +115,14 @@ void RunChaseModeManager::DeliverBombs() {
     // Every client follows the target, so that a client that becomes master carries it on.
     AimPlyerThisRound = NextSurvivorTarget(AimPlyerThisRound, DeathPerRound, alive, MinPlayer);
     if (!master) return;
-    std::vector<Character*> candidates;
+    candidates.clear();
     for (Character* character : *Character::Characters)
         if (!IsOut(*character) && !ShowsMarker(*character, EffectId)) candidates.push_back(character);
     vorrel::Random& random = Context().random;
     const double now = Context().clock.time;
     for (int k = BombsToHandOut(alive, AimPlyerThisRound); k > 0 && !candidates.empty(); --k) {
         const auto picked = candidates.begin() + random.Range(0, static_cast<int>(candidates.size()));
-        SendMarkerSwitch(**picked, EffectId, true);
-        masterLocks.Changed((*picked)->ID(), now);
+        tag.Switch(**picked, true, now);
         candidates.erase(picked);
     }
 }
@@ -152,60 +155,15 @@ void RunChaseModeManager::PlayAudio(BomberState state) {
     if (state == BomberState::Bomb) GameManager::Instance->PlayAudioFun(audioSource.Get(), audioClipBomb, 1);
 }
 
-void RunChaseModeManager::WatchOwnBomb() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool carries = ShowsMarker(*local, EffectId);
-    if (carries == OwnBomb) return;
-    OwnBomb = carries;
-    if (carries) timers.Lock(BomberLockTime);
-}
-
 void RunChaseModeManager::TryAttack() {
-    Character* local = LocalCharacter();
-    if (!local || !timers.Ready()) return;
-    timers.Attacked(AttackCD);
-    local->animatorProcessor->Attack();
-    if (OwnBomb) CallLater("CheckDetect", kDetectDelay);
+    if (tag.Attack(LocalCharacter()) && tag.OnAttackingSide()) CallLater("CheckDetect", kDetectDelay);
 }
 
-void RunChaseModeManager::CheckDetect() {
-    Character* local = LocalCharacter();
-    auto* view = Get<vorrel::net::NetView>();
-    if (!local || !OwnBomb || !view) return;
-    FrontHits(*local, kAttackRay, hits);
-    for (Character* hit : hits) {
-        if (IsOut(*hit) || ShowsMarker(*hit, EffectId)) continue;
-        view->RPC(kPassRequest, vorrel::net::RpcTarget::MasterClient, hit->ID());
-        return;
-    }
-}
-
-void RunChaseModeManager::OnPassRequest(int targetId, const vorrel::net::NetMessageInfo& info) {
-    if (!IsMaster() || RunChaseMode::ModeState() != RoundState::RoundRunning || !BombsBurn(bombState)) return;
-    Character* attacker = FindCharacter(info.SenderActor);
-    Character* target = FindCharacter(targetId);
-    if (!attacker || !target || attacker == target) return;
-    const double now = Context().clock.time;
-    const bool mayPass = !IsOut(*attacker) && ShowsMarker(*attacker, EffectId) &&
-                         !masterLocks.Locked(attacker->ID(), now, BomberLockTime) && !IsOut(*target) &&
-                         !ShowsMarker(*target, EffectId) && WithinReach(*attacker, *target, PassReachOnMaster);
-    if (!mayPass) {
-        vorrel::LogError("RPC_PassBomb refused from " + std::to_string(info.SenderActor) + " to " + std::to_string(targetId));
-        return;
-    }
-    SendMarkerSwitch(*attacker, EffectId, false);
-    SendMarkerSwitch(*target, EffectId, true);
-    masterLocks.Changed(target->ID(), now);
-}
+void RunChaseModeManager::CheckDetect() { tag.CheckDetect(LocalCharacter()); }
 
 void RunChaseModeManager::EnterToArena() {
     RoundLifecycle::EnterToArena();
-    Character* local = LocalCharacter();
-    if (!local) return;
-    vorrel::Random& random = Context().random;
-    local->transform().SetPosition(arenaStartLine + vorrel::Vector3(random.Range(-kEntryHalfWidth, kEntryHalfWidth), 0,
-                                                                    random.Range(-kEntryHalfDepth, kEntryHalfDepth)));
+    if (Character* local = LocalCharacter()) PlaceInStrip(*local, arenaStartLine, kEntryHalfWidth, kEntryHalfDepth);
 }
 
 void RunChaseModeManager::GameOver() {

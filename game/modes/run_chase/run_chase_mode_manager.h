@@ -2,8 +2,9 @@
 // master hands the bombs out at the start of each turn, and it alone moves a bomb from one
 // player to another: a carrier's attack asks the master for the pass ("RPC_PassBomb"), which
 // the master grants only to a living carrier past its lock, towards a living player without a
-// bomb within reach. When the bomb goes off, each client kills its own character if it carries
-// one. Survivors win when a turn starts with the round's minimum of players or fewer alive.
+// bomb within reach (game/modes/shared/marker_tag.h). When the bomb goes off, each client kills
+// its own character if it carries one. Survivors win when a turn starts with the round's
+// minimum of players or fewer alive.
 #pragma once
 
 #include <memory>
@@ -14,12 +15,8 @@
 #include "engine/math/vector.h"
 #include "game/modes/run_chase/bomb_turn.h"
 #include "game/modes/run_chase/run_chase_mode_window.h"
-#include "game/modes/shared/attack_timers.h"
+#include "game/modes/shared/marker_tag.h"
 #include "game/modes/shared/mode_manager.h"
-
-namespace vorrel::net {
-struct NetMessageInfo;
-}
 
 namespace Kavo::Game {
 
@@ -35,9 +32,6 @@ public:
     static constexpr float BomberLockTime = 1.0f;
     /// The attack's ray: from half a metre behind the model at chest height, this far forward.
     static constexpr float AttackReach = 2.5f;
-    /// How far apart the master may see attacker and target and still grant a pass: the reach
-    /// and the ground both can cover while their positions travel to the master.
-    static constexpr float PassReachOnMaster = AttackReach + 2.0f;
     /// Seconds of one step of the turn's phase clock.
     static constexpr float PhaseTick = 0.1f;
 
@@ -61,13 +55,12 @@ public:
     int AimPlyerThisRound = 0;
     int DeathPerRound = 1;
     int MinPlayer = 1;
-    /// The local character carries a bomb, as last seen.
-    bool OwnBomb = false;
 
+    /// The local character carries a bomb, as last seen.
+    bool OwnBomb() const { return tag.Marked(); }
     /// The attack button: a swing, and with a bomb the hit test a moment later.
     void TryAttack();
-    bool CanAttack() const { return timers.Ready(); }
-    const AttackTimers& Timers() const { return timers; }
+    bool CanAttack() const { return tag.CanAttack(); }
     /// The hit test of the attack: asks the master to pass the bomb to the first player ahead
     /// who may take it.
     void CheckDetect();
@@ -93,17 +86,13 @@ private:
     void UpdateTurn();
     /// A new phase begins on this client.
     void BeginPhase(BomberState next);
-    /// The master, as the bombs start to burn: ends the round or hands out this turn's bombs.
+    /// As the bombs start to burn: the turn's target; on the master the round's end or the bombs.
     void DeliverBombs();
     /// The reaction of every client to a published phase.
     void OnBombState(BomberState state);
-    void WatchOwnBomb();
-    /// The master's check of a carrier's pass, and the pass itself.
-    void OnPassRequest(int targetId, const vorrel::net::NetMessageInfo& info);
 
-    AttackTimers timers;
-    AttackLocks masterLocks;
-    std::vector<Character*> hits;
+    MarkerTag tag;
+    std::vector<Character*> candidates;
 };
 
 }  // namespace Kavo::Game

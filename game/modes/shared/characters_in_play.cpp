@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "game/character/character.h"
 #include "net/client/net_view.h"
@@ -40,6 +41,12 @@ bool ShowsMarker(const Character& character, int id) {
 
 void SendMarkerSwitch(Character& character, int id, bool shown) {
     if (character.netViewProcessor) character.netViewProcessor->RPC("RPC_EffectSwitch", vorrel::net::RpcTarget::All, id, shown);
+}
+
+void PlaceInStrip(Character& character, vorrel::Vector3 centre, float halfWidth, float halfDepth) {
+    vorrel::Random& random = vorrel::ClientContext::Current()->random;
+    character.transform().SetPosition(
+        centre + vorrel::Vector3(random.Range(-halfWidth, halfWidth), 0, random.Range(-halfDepth, halfDepth)));
 }
 
 bool WithinReach(const Character& attacker, const Character& target, float reach) {

@@ -3,6 +3,7 @@
 // one of its mode markers.
 #pragma once
 
+#include "engine/math/vector.h"
 #include "game/character/character_fwd.h"
 
 namespace Kavo::Game {
@@ -20,6 +21,9 @@ bool ShowsMarker(const Character& character, int id);
 /// Shows or hides marker `id` of the character on every client ("RPC_EffectSwitch"); the
 /// sender's own copy changes at once, so its next decision sees the change.
 void SendMarkerSwitch(Character& character, int id, bool shown);
+/// Puts the character at a random point of the strip round `centre`, `halfWidth` either way
+/// along x and `halfDepth` along z (drawn from this client's generator).
+void PlaceInStrip(Character& character, vorrel::Vector3 centre, float halfWidth, float halfDepth);
 /// Whether `target` stands within `reach` of `attacker` on the ground, as this client sees them.
 bool WithinReach(const Character& attacker, const Character& target, float reach);
 
