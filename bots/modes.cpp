@@ -5,6 +5,7 @@
 
 #include "bots/catch_hat_brain.h"
 #include "bots/change_body_brain.h"
+#include "bots/hide_and_seek_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/lightning_bolt_brain.h"
 #include "bots/move_grid_brain.h"
@@ -71,6 +72,7 @@ const ModeTable& KnownModes() {
         CatchHatMode(),
         ChangeBodyMode(),
         LightningBoltMode(),
+        HideAndSeekMode(),
         KnockoutMode(),
     });
     return modes;

@@ -2,6 +2,7 @@
 
 #include "scenes/catch_hat/catch_hat_scene.h"
 #include "scenes/change_body/change_body_scene.h"
+#include "scenes/hide_and_seek/hide_and_seek_scene.h"
 #include "scenes/lightning_bolt/lightning_bolt_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/move_grid/move_grid_scene.h"
@@ -24,6 +25,7 @@ void RegisterScenes() {
     RegisterCatchHatScene();
     RegisterChangeBodyScene();
     RegisterLightningBoltScene();
+    RegisterHideAndSeekScene();
 }
 
 }  // namespace Kavo::Scenes

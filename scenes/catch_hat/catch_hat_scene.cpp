@@ -25,7 +25,7 @@ void BuildCatchHatScene(vorrel::ClientContext&) {
     AddArenaFloor(&level->transform, CatchHatArena::Centre, CatchHatArena::HalfWidth, CatchHatArena::HalfDepth);
 
     manager->audioSource = manager->gameObject().Add<vorrel::AudioSource>();
-    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClipPath);
+    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClip);
 
     auto* window = BuildHud<Kavo::Game::CatchHatModeWindow>("CatchHatModeWindow");
     AddActionButton(*window, kAttackButtonName, "Steal", [window] { window->OnAttackPressed(); });
@@ -35,7 +35,7 @@ void RegisterCatchHatScene() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterCharacterTemplates();
-        RegisterGetReadyClip();
+        RegisterLevelClips();
         vorrel::SceneRegistry::Register(kCatchHatScene, BuildCatchHatScene);
     });
 }

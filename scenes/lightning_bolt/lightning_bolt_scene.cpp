@@ -109,7 +109,7 @@ void BuildLightningBoltScene(vorrel::ClientContext&) {
     BuildClosedWaitingRoom(&level->transform, manager->waitingRoomCenter);
     BuildArena(&level->transform, *manager);
     manager->audioSource = managerObject->Add<vorrel::AudioSource>();
-    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClipPath);
+    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClip);
 
     GameObject* poolObject = vorrel::CreateObject("LightningPool");
     poolObject->Add<vorrel::net::NetView>()->SetViewId(LightningArena::PoolViewId);
@@ -125,7 +125,7 @@ void RegisterLightningBoltScene() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterCharacterTemplates();
-        RegisterGetReadyClip();
+        RegisterLevelClips();
         vorrel::Resources::RegisterTemplate(kLightningBoltTemplate, BuildBolt);
         vorrel::SceneRegistry::Register(kLightningBoltScene, BuildLightningBoltScene);
     });

@@ -25,7 +25,7 @@ constexpr float kBombCountDownLength = 8;
 constexpr float kBombLength = 1.2f;
 
 void RegisterClips() {
-    RegisterGetReadyClip();
+    RegisterLevelClips();
     vorrel::Resources::Register(kBombCountDownClip,
                                 std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"BombCountDown", kBombCountDownLength}));
     vorrel::Resources::Register(kBombClip, std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"Bomb", kBombLength}));
@@ -41,7 +41,7 @@ void BuildRunChaseScene(vorrel::ClientContext&) {
     AddArenaFloor(&level->transform, RunChaseArena::Centre, RunChaseArena::HalfWidth, RunChaseArena::HalfDepth);
 
     manager->audioSource = manager->gameObject().Add<vorrel::AudioSource>();
-    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClipPath);
+    manager->audioClipGetReady = vorrel::Resources::Load<vorrel::AudioClip>(kGetReadyClip);
     manager->audioClipBombCountDown = vorrel::Resources::Load<vorrel::AudioClip>(kBombCountDownClip);
     manager->audioClipBomb = vorrel::Resources::Load<vorrel::AudioClip>(kBombClip);
 

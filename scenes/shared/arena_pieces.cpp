@@ -12,7 +12,6 @@ namespace Kavo::Scenes {
 namespace {
 constexpr float kWaitingRoomHalfSize = 13;
 constexpr float kDoorHalfWidth = 4;
-constexpr float kGetReadyLength = 1.5f;
 const vorrel::Vector2 kActionButtonPosition{760, -160};
 }  // namespace
 
@@ -22,11 +21,6 @@ vorrel::GameObject* AddArenaFloor(vorrel::Transform* parent, vorrel::Vector3 cen
 
 void BuildClosedWaitingRoom(vorrel::Transform* parent, vorrel::Vector3 centre) {
     BuildWaitingRoom(parent, centre, kWaitingRoomHalfSize, centre.z + kWaitingRoomHalfSize, kDoorHalfWidth);
-}
-
-void RegisterGetReadyClip() {
-    vorrel::Resources::Register(kGetReadyClipPath,
-                                std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
 }
 
 vorrel::Button* AddActionButton(Kavo::Game::ModeWindow& window, std::string name, std::string label,

@@ -1,5 +1,5 @@
 // Pieces of the arena modes, where players are put into the arena rather than walking in: a
-// waiting room whose doors stay shut, the get-ready clip, and the action button a mode's window
+// waiting room whose doors stay shut and the action button a mode's window
 // adds beside the jump button.
 #pragma once
 
@@ -14,7 +14,6 @@
 
 namespace Kavo::Scenes {
 
-constexpr const char* kGetReadyClipPath = "Audio/GetReady";
 /// The attack button of the tag modes' windows.
 constexpr const char* kAttackButtonName = "attackBtn";
 
@@ -30,8 +29,6 @@ Manager* AddNetworkedManager(std::string name, int viewId) {
 vorrel::GameObject* AddArenaFloor(vorrel::Transform* parent, vorrel::Vector3 centre, float halfWidth, float halfDepth);
 /// The waiting room round `centre`, closed on every side.
 void BuildClosedWaitingRoom(vorrel::Transform* parent, vorrel::Vector3 centre);
-/// Registers the clip played as the round-start countdown begins.
-void RegisterGetReadyClip();
 /// A button named `name` on the window, above the jump button, that runs `pressed`.
 vorrel::Button* AddActionButton(Kavo::Game::ModeWindow& window, std::string name, std::string label,
                                 std::function<void()> pressed);
