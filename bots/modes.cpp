@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/glass_bridge_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/puppets_brain.h"
 #include "game/core/mode_round_settings.h"
@@ -52,7 +53,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), GlassBridgeMode(), KnockoutMode()});
     return modes;
 }
 

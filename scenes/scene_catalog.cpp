@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/glass_bridge/glass_bridge_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 
@@ -8,6 +9,7 @@ namespace Kavo::Scenes {
 void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
+    RegisterGlassBridgeScene();
 }
 
 }  // namespace Kavo::Scenes

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bots/match.h"
-#include "game/core/round_state.h"
+#include "whole_round.h"
 
 using namespace vorrel;
 using namespace vorrel::bots;
@@ -10,8 +10,7 @@ using namespace vorrel::bots;
 namespace {
 
 TEST(PuppetsRoundTest, EightBotsPlayWholeRoundsThatSomeWinAndSomeLose) {
-    const std::vector<int> everyState = {1, 2, 3, 4, 5};
-    int wins = 0, losses = 0;
+    checks::Tally tally;
     for (uint64_t seed : {1, 2, 3}) {
         MatchSettings settings;
         settings.mode = KnownModes().Find("puppets");
@@ -23,23 +22,10 @@ TEST(PuppetsRoundTest, EightBotsPlayWholeRoundsThatSomeWinAndSomeLose) {
         const MatchRecord record = match.Run();
         ASSERT_TRUE(record.completed) << "seed " << seed << ": " << record.failure;
         ASSERT_EQ(record.clients.size(), 8u);
-        for (const ClientRecord& client : record.clients) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + client.nickname);
-            EXPECT_EQ(client.states, everyState);
-            EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", "PuppetsScene", "Main"}));
-            // The result each client showed is its own character's: through the finish is a win.
-            EXPECT_EQ(client.result, client.passed ? Outcome::Win : Outcome::Loss);
-            EXPECT_NE(client.passed, client.dead);
-            EXPECT_EQ(client.eliminatedAt.has_value(), client.dead);
-            if (client.dead) {
-                EXPECT_FALSE(client.eliminatedHow.empty());
-            }
-            wins += client.result == Outcome::Win;
-            losses += client.result == Outcome::Loss;
-        }
+        checks::ExpectWholeRound(record, "PuppetsScene", tally);
     }
-    EXPECT_GT(wins, 0);
-    EXPECT_GT(losses, 0);
+    EXPECT_GT(tally.wins, 0);
+    EXPECT_GT(tally.losses, 0);
 }
 
 TEST(PuppetsRoundTest, SharpPlayersAllGetThrough) {

@@ -1,0 +1,139 @@
+#include "mode_room_fixture.h"
+
+#include "room_gathering.h"
+
+#include <filesystem>
+
+#include "engine/core/game_object.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_util.h"
+#include "game/core/mode_round_settings.h"
+#include "game/core/round_lifecycle.h"
+#include "game/ui/hud/mode_window_layout.h"
+#include "scenes/scene_catalog.h"
+
+namespace Kavo::Scenes::testing {
+
+using Game::Character;
+using Game::RoundState;
+
+void ModeRoom::Start(Game::GameMode mode, int clients, const vorrel::net::Properties& roomValues, double frameTime) {
+    RegisterScenes();
+    const Game::ModeRoundSettings* row = Game::FindModeRoundSettings(mode);
+    ASSERT_NE(row, nullptr);
+    vorrel::net::SimulationSettings settings;
+    settings.clients = clients;
+    settings.frameTime = frameTime;
+    settings.appVersion = row->version;
+    sim = std::make_unique<vorrel::net::Simulation>(settings);
+    vorrel::net::RoomOptions options;
+    options.maxPlayers = row->Capacity();
+    options.customRoomProperties = roomValues;
+    options.customRoomProperties["a"] = static_cast<int>(mode);
+    options.customRoomPropertiesForLobby = {"a"};
+    ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, row->version, options));
+    for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(row->sceneName); });
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (int i = 0; i < clients; ++i)
+                if (!Local(i) || On(i, [] { return Character::Characters->size(); }) != static_cast<size_t>(clients))
+                    return false;
+            return true;
+        },
+        10));
+}
+
+void ModeRoom::TearDown() {
+    if (!sim) return;
+    std::vector<std::string> folders;
+    for (int i = 0; i < Clients(); ++i) folders.push_back(Client(i).Service<vorrel::Device>().DataPath());
+    sim.reset();
+    std::error_code error;
+    for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
+}
+
+Character* ModeRoom::Local(int i) {
+    return On(i, []() -> Character* {
+        return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
+    });
+}
+
+Character* ModeRoom::CopyOf(int viewer, int owner) {
+    const int actor = Net(owner).LocalPlayer().ActorNumber();
+    return On(viewer, [actor]() -> Character* {
+        for (Character* character : *Character::Characters)
+            if (character->ID() == actor) return character;
+        return nullptr;
+    });
+}
+
+RoundState ModeRoom::StateOf(int i) {
+    return On(i, [] {
+        Game::RoundLifecycle* round = Game::RoundLifecycle::Active;
+        return round ? round->CurState() : RoundState::None;
+    });
+}
+
+Game::ModeWindow* ModeRoom::Window(int i) {
+    return On(i, [&] { return Client(i).world.FindOfType<Game::ModeWindow>(true); });
+}
+
+bool ModeRoom::ShowsResult(int i, bool win) {
+    const Game::ModeWindow* window = Window(i);
+    const auto shown = [](const vorrel::Weak<vorrel::GameObject>& node) { return node && node->ActiveInHierarchy(); };
+    return window && shown(window->resultNode) && shown(win ? window->winNode : window->failNode) &&
+           !shown(win ? window->failNode : window->winNode);
+}
+
+bool ModeRoom::RunUntilState(RoundState state, double seconds) {
+    return RunUntil(
+        [&] {
+            for (int i = 0; i < Clients(); ++i)
+                if (InRoom(i) && StateOf(i) != state) return false;
+            return true;
+        },
+        seconds);
+}
+
+bool ModeRoom::DeadEverywhere(int owner) {
+    for (int viewer = 0; viewer < Clients(); ++viewer) {
+        if (!InRoom(viewer)) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || copy->characterState() != Game::CharacterState::Dead) return false;
+    }
+    return true;
+}
+
+bool ModeRoom::PassedEverywhere(int owner) {
+    for (int viewer = 0; viewer < Clients(); ++viewer) {
+        if (!InRoom(viewer)) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || !copy->isPass) return false;
+    }
+    return true;
+}
+
+void ModeRoom::Stick(int i, float horizontal, float vertical) {
+    On(i, [=] {
+        vorrel::Input::Current().SetAxis("Horizontal", horizontal);
+        vorrel::Input::Current().SetAxis("Vertical", vertical);
+    });
+}
+
+void ModeRoom::Jump(int i) {
+    On(i, [] {
+        vorrel::GameObject* button = vorrel::FindByName(Game::kJumpButtonName);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->Get<vorrel::Button>()->Click());
+    });
+}
+
+void ModeRoom::Place(int i, vorrel::Vector3 position) {
+    Character* character = Local(i);
+    On(i, [&] { character->transform().SetPosition(position); });
+}
+
+}  // namespace Kavo::Scenes::testing
