@@ -38,6 +38,19 @@ constexpr double kStuckSeconds = 1.2;
 constexpr float kFallenDrop = 1.0f;
 // Heights within this of the point's count as at it.
 constexpr float kArriveHeight = 1.0f;
+// Reading a course of pieces: a seam narrower than this is no gap, a rise up to this is walked.
+constexpr float kSeamTolerance = 0.05f;
+constexpr float kWalkableRise = 0.3f;
+// A runner walks to this short of a piece's end, takes off this far before the edge of a gap
+// and lands this far into the next piece (farther up a ledge); a piece narrower than this is a beam.
+constexpr float kStopBeforeEdge = 0.7f;
+constexpr float kTakeOffBeforeEdge = 0.6f;
+constexpr float kLandingIntoPiece = 1.0f;
+constexpr float kLandingOnLedge = 1.5f;
+constexpr float kNarrowHalfWidth = 1.0f;
+constexpr float kBeyondFinish = 2;
+// When a runner finds its way back after a fall, a metre up or down weighs like this many across.
+constexpr float kHeightWeight = 3;
 // Seconds a player looks at the result before going home.
 constexpr float kReadResultMin = 2, kReadResultMax = 5;
 
@@ -85,7 +98,7 @@ void CourseBrain::Think(Bot& bot) {
         hands.ReleaseStick();
         return;
     }
-    if (!course->RaceOn(bot)) {
+    if (!course->RaceOn(bot, look.position)) {
         Vector3 target;
         if (course->Gathering(bot, look.position, target) && Across(look.position, target) > leg.arrive)
             Steer(bot, look, target, kFullSpeed);
@@ -136,7 +149,7 @@ void CourseBrain::Run(Bot& bot, const Look& look) {
             hands.ReleaseStick();
             return;
         }
-        if (look.position.y < legStartHeight - kFallenDrop) {
+        if (look.position.y < std::min(legStartHeight, leg.point.y) - kFallenDrop) {
             // Down on a lower part of the course: back to the stretch that climbs from there.
             legIndex = course->Resume(look.position, legIndex);
             onLeg = false;
@@ -195,6 +208,54 @@ void CourseBrain::FinishLeg(Bot& bot) {
     onLeg = false;
     ++legIndex;
     readyAt = leg.look ? bot.Now() + bot.SkillSetting().ReactionDelay(bot.Dice()) + bot.Dice().Range(kLookMin, kLookMax) : 0;
+}
+
+Course::Answer FixedCourse::Leg(Bot&, size_t index, Vector3, CourseLeg& leg) {
+    if (index >= legs.size()) return Answer::Done;
+    leg = legs[index];
+    return Answer::Go;
+}
+
+size_t FixedCourse::Resume(Vector3 position, size_t index) {
+    // Stretch i starts where stretch i - 1 ends; heights count for more than ground, as a runner
+    // below a ledge is not on it however near.
+    float best = -1;
+    for (size_t i = 1; i < legs.size(); ++i) {
+        const Vector3 start = legs[i - 1].point;
+        const float across = Across(position, start), up = std::fabs(position.y - start.y) * kHeightWeight;
+        const float score = across * across + up * up;
+        if (best < 0 || score < best) {
+            best = score;
+            index = i;
+        }
+    }
+    return index;
+}
+
+std::vector<CourseLeg> LegsAlong(std::span<const Kavo::Scenes::CoursePiece> pieces, float finishZ) {
+    std::vector<CourseLeg> legs;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Kavo::Scenes::CoursePiece& piece = pieces[i];
+        if (i > 0) {
+            const Kavo::Scenes::CoursePiece& before = pieces[i - 1];
+            const bool gap = piece.zMin > before.zMax + kSeamTolerance;
+            const bool ledge = piece.top > before.top + kWalkableRise;
+            if (gap || ledge) {
+                CourseLeg jump;
+                const float into = std::min(gap ? kLandingIntoPiece : kLandingOnLedge, (piece.zMax - piece.zMin) / 2);
+                jump.point = {piece.x, piece.top, piece.zMin + into};
+                jump.jump = true;
+                jump.jumpAt = kTakeOffBeforeEdge + (piece.zMin - before.zMax) + into;
+                legs.push_back(jump);
+            }
+        }
+        const bool last = i + 1 == pieces.size();
+        CourseLeg walk;
+        walk.point = {piece.x, piece.top, last ? finishZ + kBeyondFinish : piece.zMax - kStopBeforeEdge};
+        walk.narrow = piece.halfWidth < kNarrowHalfWidth;
+        legs.push_back(walk);
+    }
+    return legs;
 }
 
 Vector3 CourseBrain::Aim(Bot& bot, const Look& look) {

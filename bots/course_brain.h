@@ -12,10 +12,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "bots/brain.h"
 #include "bots/screen.h"
 #include "engine/math/vector.h"
+#include "scenes/shared/level_pieces.h"
 
 namespace vorrel::bots {
 
@@ -47,8 +50,8 @@ public:
     };
 
     virtual ~Course() = default;
-    /// The barrier is gone: the race is on.
-    virtual bool RaceOn(Bot& bot) = 0;
+    /// The barrier is gone and the runner at `position` is on the course: the race is on.
+    virtual bool RaceOn(Bot& bot, Vector3 position) = 0;
     /// Every frame of the race: what the runner notices of the others.
     virtual void Watch(Bot& bot) { (void)bot; }
     /// Before the race: where to stand; false to stay where the runner is.
@@ -62,6 +65,21 @@ public:
         return index;
     }
 };
+
+/// A course laid out once, as a list of stretches. A runner who has fallen onto a lower part goes
+/// on from the stretch that starts nearest to where it landed.
+class FixedCourse : public Course {
+public:
+    Answer Leg(Bot& bot, size_t index, Vector3 position, CourseLeg& leg) override;
+    size_t Resume(Vector3 position, size_t index) override;
+
+protected:
+    std::vector<CourseLeg> legs;
+};
+
+/// The stretches over `pieces` from the first to `finishZ` on the last: a walk to the end of each
+/// piece, carefully on a narrow one, and a jump onto the next where a gap or a ledge lies between.
+std::vector<CourseLeg> LegsAlong(std::span<const Kavo::Scenes::CoursePiece> pieces, float finishZ);
 
 class CourseBrain final : public Brain {
 public:

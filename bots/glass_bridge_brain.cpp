@@ -45,7 +45,7 @@ int SideOf(int paneIndex) { return paneIndex % 2; }
 
 }  // namespace
 
-bool GlassBridgeRoute::RaceOn(Bot&) {
+bool GlassBridgeRoute::RaceOn(Bot&, Vector3) {
     const GlassBridgeManage* manager = GlassBridgeManage::mInstance;
     return manager && manager->startBoxObj && !manager->startBoxObj->ActiveSelf();
 }

@@ -20,7 +20,7 @@ namespace vorrel::bots {
 
 class GlassBridgeRoute final : public Course {
 public:
-    bool RaceOn(Bot& bot) override;
+    bool RaceOn(Bot& bot, Vector3 position) override;
     bool Gathering(Bot& bot, Vector3 position, Vector3& target) override;
     void Watch(Bot& bot) override;
     Answer Leg(Bot& bot, size_t index, Vector3 position, CourseLeg& leg) override;

@@ -5,6 +5,7 @@
 
 #include "bots/glass_bridge_brain.h"
 #include "bots/knockout_brain.h"
+#include "bots/parkour_brain.h"
 #include "bots/puppets_brain.h"
 #include "game/core/mode_round_settings.h"
 
@@ -53,7 +54,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), GlassBridgeMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), ParkourMode(), GlassBridgeMode(), KnockoutMode()});
     return modes;
 }
 

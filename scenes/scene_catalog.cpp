@@ -2,6 +2,7 @@
 
 #include "scenes/glass_bridge/glass_bridge_scene.h"
 #include "scenes/main/main_scene.h"
+#include "scenes/parkour/parkour_scene.h"
 #include "scenes/puppets/puppets_scene.h"
 
 namespace Kavo::Scenes {
@@ -10,6 +11,7 @@ void RegisterScenes() {
     RegisterMainScene();
     RegisterPuppetsScene();
     RegisterGlassBridgeScene();
+    RegisterParkourScene();
 }
 
 }  // namespace Kavo::Scenes
