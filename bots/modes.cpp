@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/escape_brain.h"
 #include "bots/glass_bridge_brain.h"
 #include "bots/knockout_brain.h"
 #include "bots/parkour_brain.h"
@@ -54,7 +55,7 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), ParkourMode(), GlassBridgeMode(), KnockoutMode()});
+    static const ModeTable modes({PuppetsMode(), ParkourMode(), GlassBridgeMode(), EscapeMode(), KnockoutMode()});
     return modes;
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/escape/escape_scene.h"
 #include "scenes/glass_bridge/glass_bridge_scene.h"
 #include "scenes/main/main_scene.h"
 #include "scenes/parkour/parkour_scene.h"
@@ -12,6 +13,7 @@ void RegisterScenes() {
     RegisterPuppetsScene();
     RegisterGlassBridgeScene();
     RegisterParkourScene();
+    RegisterEscapeScene();
 }
 
 }  // namespace Kavo::Scenes

@@ -53,7 +53,8 @@ TEST_P(CourseRoundTest, EightBotsRunItSomeWinSomeLoseAndTheRoundEndsOnceNobodyIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, CourseRoundTest,
-                         ::testing::Values(Course{"glassbridge", "GlassBridgeScene"}, Course{"parkour", "ParkourScene"}),
+                         ::testing::Values(Course{"glassbridge", "GlassBridgeScene"}, Course{"parkour", "ParkourScene"},
+                                           Course{"escape", "EscapeScene"}),
                          [](const ::testing::TestParamInfo<Course>& info) { return std::string(info.param.mode); });
 
 }  // namespace

@@ -3,11 +3,8 @@
 #include <vector>
 
 #include "engine/core/context.h"
-#include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/glass_bridge/bridge_layout.h"
 #include "game/modes/glass_bridge/glass_item.h"
-#include "game/modes/shared/race_end.h"
 #include "net/client/net_client.h"
 
 namespace Kavo::Game {
@@ -22,7 +19,7 @@ constexpr float kArenaSpreadZ = 1.5f;
 
 vorrel::ContextStatic<GlassBridgeManage*> GlassBridgeManage::mInstance;
 
-GlassBridgeManage::GlassBridgeManage() : ModeManager(GameMode::GlassBridge) {}
+GlassBridgeManage::GlassBridgeManage() : RaceManager(GameMode::GlassBridge) {}
 
 void GlassBridgeManage::OnCreate() {
     RoundLifecycle::OnCreate();
@@ -44,11 +41,7 @@ void GlassBridgeManage::CheckLocalCharacterIsDead() { CheckLocalFall(deathHeight
 
 void GlassBridgeManage::EnterToArena() {
     InitBridge();
-    Character* local = LocalCharacter();
-    if (!local) return;
-    vorrel::Random& random = Context().random;
-    local->transform().SetPosition(arenaStartLine + vorrel::Vector3{random.Range(-kArenaSpreadX, kArenaSpreadX), 0,
-                                                                    random.Range(-kArenaSpreadZ, kArenaSpreadZ)});
+    PutLocalPlayerNear(arenaStartLine, kArenaSpreadX, kArenaSpreadZ);
 }
 
 void GlassBridgeManage::InitBridge() {
@@ -71,18 +64,7 @@ void GlassBridgeManage::ClearAllBridge() {
 
 void GlassBridgeManage::CheckGameOver() {
     if (GlassBridgeModeWindow* window = GlassBridgeModeWindow::mInstance) SetShown(window->moveBtn, false);
-    Character* local = LocalCharacter();
-    if (!local) return;
-    ShowResult(local->isPass);
-    if (!local->isPass) local->inputProcessor->SetIsDead(true);
-    local->ChangeActiveState(false);
-}
-
-bool GlassBridgeManage::RoundEndsEarly() { return NobodyStillRacing(); }
-
-vorrel::Component* GlassBridgeManage::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    RaceOver();
 }
 
 }  // namespace Kavo::Game

@@ -9,11 +9,11 @@
 #include "engine/core/game_object.h"
 #include "engine/math/vector.h"
 #include "game/modes/glass_bridge/glass_bridge_mode_window.h"
-#include "game/modes/shared/mode_manager.h"
+#include "game/modes/shared/race_manager.h"
 
 namespace Kavo::Game {
 
-class GlassBridgeManage final : public ModeManager<GlassBridgeModeWindow> {
+class GlassBridgeManage final : public RaceManager<GlassBridgeModeWindow> {
 public:
     static vorrel::ContextStatic<GlassBridgeManage*> mInstance;
 
@@ -53,9 +53,6 @@ protected:
     /// The bridge is built and the local player stands on the start platform.
     void EnterToArena() override;
     void GameOver() override { CheckGameOver(); }
-    bool RoundEndsEarly() override;
-    /// The local character's joystick input: switched off, an eliminated player stops moving.
-    vorrel::Component* JoystickInputComponent() override;
 };
 
 }  // namespace Kavo::Game

@@ -1,15 +1,12 @@
 #include "game/modes/parkour/parkour_mode_manager.h"
 
 #include "engine/log/log.h"
-#include "game/character/character.h"
-#include "game/character/joystick_input.h"
-#include "game/modes/shared/race_end.h"
 
 namespace Kavo::Game {
 
 vorrel::ContextStatic<ParkourModeManager*> ParkourModeManager::Instance;
 
-ParkourModeManager::ParkourModeManager() : ModeManager(GameMode::Parkour) {}
+ParkourModeManager::ParkourModeManager() : RaceManager(GameMode::Parkour) {}
 
 void ParkourModeManager::OnCreate() {
     RoundLifecycle::OnCreate();
@@ -42,20 +39,5 @@ void ParkourModeManager::EnterToArena() {
     vorrel::LogError("startLine.SetActive(true);");
 }
 
-void ParkourModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool isWin = local->isPass;
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-bool ParkourModeManager::RoundEndsEarly() { return NobodyStillRacing(); }
-
-vorrel::Component* ParkourModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
-}
 
 }  // namespace Kavo::Game

@@ -10,11 +10,11 @@
 #include "engine/core/context_static.h"
 #include "engine/core/game_object.h"
 #include "game/modes/parkour/parkour_mode_window.h"
-#include "game/modes/shared/mode_manager.h"
+#include "game/modes/shared/race_manager.h"
 
 namespace Kavo::Game {
 
-class ParkourModeManager final : public ModeManager<ParkourModeWindow> {
+class ParkourModeManager final : public RaceManager<ParkourModeWindow> {
 public:
     static vorrel::ContextStatic<ParkourModeManager*> Instance;
 
@@ -35,10 +35,7 @@ protected:
     /// The entry zones come and go with the round; the start line drops when it runs.
     void OnModeStateChanged(RoundState state) override;
     /// Whoever has passed wins; everybody else is out.
-    void GameOver() override;
-    bool RoundEndsEarly() override;
-    /// The local character's joystick input: switched off, an eliminated player stops running.
-    vorrel::Component* JoystickInputComponent() override;
+    void GameOver() override { RaceOver(); }
 };
 
 }  // namespace Kavo::Game
