@@ -1,6 +1,6 @@
-// A whole round of 24 bot clients on the in-process relay, every client at 60 frames per second,
-// on one thread: how many times faster than real time it plays, and the memory it takes. One
-// benchmark per mode: Puppets, and the arena modes (tag with a bomb and with hats, the shoot-out).
+// Whole rounds of 24 bot clients on the in-process relay, every client at 60 frames per second,
+// on one thread: how many times faster than real time a round plays, and the memory it takes.
+// One benchmark per mode that has a scene.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -44,6 +44,7 @@ BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(be
 BENCHMARK_CAPTURE(BM_Round, runchase, "runchase")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, catchhat, "catchhat")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, lightningbolt, "lightningbolt")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, glassbridge, "glassbridge")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "scenes/shared/level_pieces.h"
 
 #include <memory>
+#include <mutex>
 
 #include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
@@ -41,7 +42,11 @@ GameObject* AddTrigger(Transform* parent, std::string name, Vector3 centre, Vect
 }  // namespace
 
 void RegisterLevelClips() {
-    vorrel::Resources::Register(kGetReadyClip, std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vorrel::Resources::Register(kGetReadyClip,
+                                    std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
+    });
 }
 
 GameObject* AddBlock(Transform* parent, std::string name, Vector3 centre, Vector3 size) {
@@ -49,6 +54,14 @@ GameObject* AddBlock(Transform* parent, std::string name, Vector3 centre, Vector
     block->transform.SetLocalPosition(centre);
     block->Add<vorrel::BoxCollider>()->SetSize(size);
     return block;
+}
+
+void AddCoursePieces(Transform* parent, const std::string& name, std::span<const CoursePiece> pieces) {
+    constexpr float depth = 1;
+    int n = 0;
+    for (const CoursePiece& piece : pieces)
+        AddBlock(parent, name + std::to_string(n++), {piece.x, piece.top - depth / 2, (piece.zMin + piece.zMax) / 2},
+                 {piece.halfWidth * 2, depth, piece.zMax - piece.zMin});
 }
 
 void AddFloor(Transform* parent, std::string name, float zMin, float zMax, float halfWidth) {

@@ -19,7 +19,8 @@ namespace Kavo::Scenes::testing {
 using Game::Character;
 using Game::RoundState;
 
-void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float latencyMs) {
+void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float latencyMs,
+                     const vorrel::net::Properties& roomValues) {
     RegisterScenes();
     const Game::ModeRoundSettings* row = Game::FindModeRoundSettings(mode);
     ASSERT_NE(row, nullptr);
@@ -29,7 +30,8 @@ void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float l
     settings.link.latencyMs = latencyMs;
     settings.appVersion = row->version;
     sim = std::make_unique<vorrel::net::Simulation>(settings);
-    const vorrel::net::RoomOptions options = On(0, [mode] { return NetworkLobby::LobbyManager::CreateRoomOptions(mode); });
+    vorrel::net::RoomOptions options = On(0, [mode] { return NetworkLobby::LobbyManager::CreateRoomOptions(mode); });
+    for (const auto& [key, value] : roomValues) options.customRoomProperties[key] = value;
     ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, row->version, options));
     for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(row->sceneName); });
     ASSERT_TRUE(RunUntil(
@@ -73,15 +75,41 @@ Character* ModeRoom::CopyOf(int viewer, int owner) {
 }
 
 bool ModeRoom::DeadEverywhere(int owner, int firstViewer) {
-    for (int viewer = firstViewer; viewer < Clients(); ++viewer)
-        if (CopyOf(viewer, owner)->characterState() != Game::CharacterState::Dead) return false;
+    for (int viewer = firstViewer; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || copy->characterState() != Game::CharacterState::Dead) return false;
+    }
     return true;
 }
 
 bool ModeRoom::AliveEverywhere(int owner, int firstViewer) {
-    for (int viewer = firstViewer; viewer < Clients(); ++viewer)
-        if (CopyOf(viewer, owner)->characterState() == Game::CharacterState::Dead) return false;
+    for (int viewer = firstViewer; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || copy->characterState() == Game::CharacterState::Dead) return false;
+    }
     return true;
+}
+
+bool ModeRoom::PassedEverywhere(int owner) {
+    for (int viewer = 0; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || !copy->isPass) return false;
+    }
+    return true;
+}
+
+Game::ModeWindow* ModeRoom::Window(int i) {
+    return On(i, [&] { return Client(i).world.FindOfType<Game::ModeWindow>(true); });
+}
+
+bool ModeRoom::ShowsResult(int i, bool win) {
+    const Game::ModeWindow* window = Window(i);
+    const auto shown = [](const vorrel::Weak<vorrel::GameObject>& node) { return node && node->ActiveInHierarchy(); };
+    return window && shown(window->resultNode) && shown(win ? window->winNode : window->failNode) &&
+           !shown(win ? window->failNode : window->winNode);
 }
 
 RoundState ModeRoom::StateOf(int i) {

@@ -13,6 +13,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/round_lifecycle.h"
 #include "game/core/round_state.h"
+#include "game/ui/hud/mode_window.h"
 #include "net/client/net_client.h"
 #include "net/sim/simulation.h"
 
@@ -26,9 +27,11 @@ public:
         return fn();
     }
 
-    /// `clients` clients join one room of `mode` and load its scene; frames are `frameTime` long
-    /// and every link delays messages by `latencyMs`.
-    void Start(Game::GameMode mode, int clients, double frameTime = 0.05, float latencyMs = 0);
+    /// `clients` clients join one room of `mode`, created as the lobby creates one and holding
+    /// `roomValues` too, and load its scene; frames are `frameTime` long and every link delays
+    /// messages by `latencyMs`.
+    void Start(Game::GameMode mode, int clients, double frameTime = 0.05, float latencyMs = 0,
+               const vorrel::net::Properties& roomValues = {});
     void TearDown() override;
 
     int Clients() const { return sim->ClientCount(); }
@@ -49,6 +52,10 @@ public:
     W* Window(int i) {
         return On(i, [] { return *W::mInstance; });
     }
+    /// Client i's HUD window, whatever its mode.
+    Game::ModeWindow* Window(int i);
+    /// Whether client i's window shows its result panel with the win picture (`win`) or the fail one.
+    bool ShowsResult(int i, bool win);
     int Actor(int i) { return Net(i).LocalPlayer().ActorNumber(); }
     /// The client that is master now, or -1.
     int Master();
@@ -59,6 +66,8 @@ public:
     /// Whether every client from `firstViewer` on sees client `owner`'s character dead (alive).
     bool DeadEverywhere(int owner, int firstViewer = 0);
     bool AliveEverywhere(int owner, int firstViewer = 0);
+    /// Whether every client still in the room sees client `owner`'s character passed.
+    bool PassedEverywhere(int owner);
     Game::RoundState StateOf(int i);
     /// Runs until every client from `first` on that is still in the room sees the round in `state`.
     bool RunUntilState(Game::RoundState state, double seconds = 40, int first = 0);
