@@ -36,8 +36,8 @@ constexpr float kFidgetReach = 1.5f;
 constexpr float kSightDistance = 14;
 constexpr float kMoved = 0.25f;
 constexpr double kSuspectSeconds = 8;
-// A strike: from this close, turned this well towards the prop; a prop struck at is left alone
-// for a while.
+// A strike: from this close, turned this well towards the prop; a prop thought about is left
+// alone for a while.
 constexpr float kStrikeDistance = 1.5f;
 constexpr float kFacingDegrees = 25;
 constexpr double kStrikeAgain = ChangeBodyManage::AttackCD + 0.1;
@@ -212,28 +212,38 @@ void ChangeBodyBrain::WatchProps(const Look& look, double now) {
 void ChangeBodyBrain::PlayFinder(Bot& bot, const Look& look) {
     const double now = bot.Now();
     WatchProps(look, now);
-    // The prop seen moving last, if lately; else the nearest prop within a strike not left alone.
+    // The prop seen moving last, if lately.
     Sighting* suspect = nullptr;
-    Sighting* passing = nullptr;
-    for (Sighting& s : sightings) {
-        if (!s.body) continue;
-        if (s.movedAt >= 0 && now - s.movedAt < kSuspectSeconds && (!suspect || s.movedAt > suspect->movedAt)) suspect = &s;
-        if (Flat(s.last, look.position) < kStrikeDistance && (s.struckAt < 0 || now - s.struckAt > kLeaveAlone) &&
-            (!passing || Flat(s.last, look.position) < Flat(passing->last, look.position)))
-            passing = &s;
-    }
+    for (Sighting& s : sightings)
+        if (s.body && s.movedAt >= 0 && now - s.movedAt < kSuspectSeconds && (!suspect || s.movedAt > suspect->movedAt))
+            suspect = &s;
     if (suspect) {
         Strike(bot, look, *suspect);
         return;
     }
-    if (passing && passing->struckAt < 0) {
-        // A guess: strike this one, or leave it and walk on.
-        const float probing = kLeastProbing + (kMostProbing - kLeastProbing) * bot.SkillSetting().level;
-        if (!bot.Dice().Chance(probing)) passing->struckAt = now;
-    }
-    if (passing && (passing->struckAt < 0 || now - passing->struckAt < kStrikeAgain)) {
-        Strike(bot, look, *passing);
+    // A guess goes on until its strike lands.
+    auto guess = std::find_if(sightings.begin(), sightings.end(),
+                              [&](const Sighting& s) { return s.body && s.body.Get() == guessed.Get(); });
+    if (guess != sightings.end() && guess->struckAt < guess->consideredAt) {
+        Strike(bot, look, *guess);
         return;
+    }
+    guessed = nullptr;
+    // The nearest prop within a strike not thought about lately: strike it, or walk on.
+    Sighting* passing = nullptr;
+    for (Sighting& s : sightings)
+        if (s.body && Flat(s.last, look.position) < kStrikeDistance &&
+            (s.consideredAt < 0 || now - s.consideredAt > kLeaveAlone) &&
+            (!passing || Flat(s.last, look.position) < Flat(passing->last, look.position)))
+            passing = &s;
+    if (passing) {
+        passing->consideredAt = now;
+        const float probing = kLeastProbing + (kMostProbing - kLeastProbing) * bot.SkillSetting().level;
+        if (bot.Dice().Chance(probing)) {
+            guessed = passing->body;
+            Strike(bot, look, *passing);
+            return;
+        }
     }
     if (!hasWaypoint || Flat(look.position, waypoint) < 1) {
         Random& dice = bot.Dice();

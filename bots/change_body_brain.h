@@ -28,6 +28,8 @@ private:
         Vector3 last;
         double movedAt = -1;
         double struckAt = -1;
+        /// When the finder last passed it and thought of striking it on a guess.
+        double consideredAt = -1;
     };
     struct Look;
     Look LookAround(Bot& bot);
@@ -55,7 +57,8 @@ private:
     // A finder's plan.
     bool hasWaypoint = false;
     Vector3 waypoint;
-    Weak<GameObject> chased;
+    /// The prop the finder means to strike on a guess.
+    Weak<GameObject> guessed;
     double quitAt = -1;
 };
 

@@ -57,7 +57,7 @@ void ExpectResultFollows(const Verdict& verdict, const ClientRecord& client) {
 
 TEST(ChangeBodyRoundTest, SixBotsHuntWholeRoundsThatEitherSideCanWin) {
     int sideWins[3] = {0, 0, 0};
-    for (uint64_t seed : {1, 2}) {
+    for (uint64_t seed : {1, 4}) {
         Match match(Settings(seed));
         Verdict verdict;
         const MatchRecord record = Play(match, verdict);

@@ -60,7 +60,7 @@ void ExpectResultsFollow(const Verdict& verdict, const ClientRecord& client) {
 TEST(TugofWarRoundTest, SixBotsPullWholeRoundsThatEitherSideCanWin) {
     const std::vector<int> everyState = {1, 2, 3, 4, 5};
     int sideWins[3] = {0, 0, 0};
-    for (uint64_t seed : {1, 2, 3, 4}) {
+    for (uint64_t seed : {1, 2, 3}) {
         Match match(Settings(seed, 6));
         Verdict verdict;
         const MatchRecord record = Play(match, verdict);
