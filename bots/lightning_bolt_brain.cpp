@@ -134,8 +134,11 @@ void LightningBoltBrain::Aim(Bot& bot, Vector3 position) {
     Controls& hands = bot.Hands();
     const Skill& skill = bot.SkillSetting();
     const double now = bot.Now();
+    // The one aimed at may have left the room since: it is looked up again every frame.
+    const Character* target = Kavo::Game::FindCharacter(targetActor);
     if (!target || !Standing(*target) || now >= nextAimDraw) {
         target = NearestInSight(position);
+        targetActor = target ? target->ID() : 0;
         nextAimDraw = now + skill.ReactionDelay(bot.Dice()) * 3;
         const float spread = kWorstAimError * (1 - skill.level);
         aimError = {bot.Dice().Range(-spread, spread), bot.Dice().Range(-spread, spread), bot.Dice().Range(-spread, spread)};
@@ -187,7 +190,7 @@ void LightningBoltBrain::Aim(Bot& bot, Vector3 position) {
     const Kavo::Game::LightningBoltModeWindow* window = Kavo::Game::LightningBoltModeWindow::mInstance;
     if (window && window->ShootButton && hands.Tap(window->ShootButton->Get<Button>())) {
         hands.CameraStick(0, 0);
-        target = nullptr;
+        targetActor = 0;
     }
 }
 

@@ -34,7 +34,8 @@ private:
     const Kavo::Character::Character* NearestInSight(Vector3 position) const;
 
     std::unique_ptr<Screen> screen;
-    const Kavo::Character::Character* target = nullptr;
+    /// The actor number of the player aimed at; 0 for none.
+    int targetActor = 0;
     /// Where off the target's chest the bot aims, redrawn now and then.
     Vector3 aimError;
     double nextAimDraw = 0;
