@@ -67,7 +67,7 @@ struct ModeRoundSettings {
     int roundStartCountdown = 0;
     int gameRunningTime = 0;
     /// Players appear at waitingRoomCenter + (random x in ±spawnRangeX, 2, random z in ±spawnRangeZ).
-    vorrel::Vector3 waitingRoomCenter;
+    vorrel::Vector3 waitingRoomCenter{};
     float spawnRangeX = 0;
     float spawnRangeZ = 0;
     /// False where players keep colliding with one another.
