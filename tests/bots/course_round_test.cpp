@@ -32,6 +32,8 @@ TEST_P(CourseRoundTest, EightBotsRunItSomeWinSomeLoseAndTheRoundEndsOnceNobodyIs
         settings.players = 8;
         settings.seed = seed;
         settings.latencyMs = 30;
+        // Half the usual frame rate: the courses play the same, and the rounds cost half as much.
+        settings.framesPerSecond = 30;
         settings.timeLimit = 300;
         Match match(settings);
         // The play time left on client 0 when it first sees the round over.
