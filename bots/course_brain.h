@@ -86,12 +86,9 @@ public:
     explicit CourseBrain(std::unique_ptr<Course> course) : course(std::move(course)) {}
     void Think(Bot& bot) override;
 
-    /// What went wrong on the last stretch (for tests of the brain).
-    enum class Slip { None, LateJump, MissedJump, Wobble };
-    Slip LastSlip() const { return slip; }
-    size_t LegIndex() const { return legIndex; }
-
 private:
+    /// What goes wrong on the stretch being run.
+    enum class Slip { None, LateJump, MissedJump, Wobble };
     struct Look;
     Look LookAround(Bot& bot);
     void Run(Bot& bot, const Look& look);

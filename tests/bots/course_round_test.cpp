@@ -26,8 +26,10 @@ class CourseRoundTest : public ::testing::TestWithParam<Course> {};
 TEST_P(CourseRoundTest, EightBotsRunItSomeWinSomeLoseAndTheRoundEndsOnceNobodyIsStillRacing) {
     rounds::Tally tally;
     for (uint64_t seed : {1, 2, 3}) {
-        const MatchSettings settings = rounds::WholeRoundSettings(GetParam().mode, seed);
+        MatchSettings settings = rounds::WholeRoundSettings(GetParam().mode, seed);
         ASSERT_NE(settings.mode, nullptr);
+        // Half the usual frame rate: the courses play the same, and the rounds cost half as much.
+        settings.framesPerSecond = 30;
         Match match(settings);
         // The play time left on client 0 when it first sees the round over.
         int timeLeftAtEnd = -1;
