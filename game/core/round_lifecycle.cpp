@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
+#include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_util.h"
 #include "game/core/knockout_mode_manager.h"
@@ -89,6 +90,14 @@ bool RoundLifecycle::EliminateLocalPlayer() {
     local->inputProcessor->SetIsDead(true);
     ChangeActiveState(false);
     return true;
+}
+
+void RoundLifecycle::EndRoundForLocalPlayer(bool isWin) {
+    Character* local = LocalCharacter();
+    if (!local) return;
+    if (!isWin) local->inputProcessor->SetIsDead(true);
+    ChangeActiveState(false);
+    ShowResult(isWin);
 }
 
 bool RoundLifecycle::CheckLocalFall(float deathHeight) {
@@ -314,6 +323,9 @@ void RoundLifecycle::ChangeActiveState(bool State) {
     if (vorrel::Component* input = JoystickInputComponent()) input->SetEnabled(State);
 }
 
-vorrel::Component* RoundLifecycle::JoystickInputComponent() { return nullptr; }
+vorrel::Component* RoundLifecycle::JoystickInputComponent() {
+    Character* local = LocalCharacter();
+    return local ? local->Get<JoystickInput>() : nullptr;
+}
 
 }  // namespace Kavo::Game

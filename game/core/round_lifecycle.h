@@ -104,6 +104,9 @@ protected:
     /// The local player is out: its dead flag is set and its input switched off. False when there
     /// is no local character or it is out already.
     bool EliminateLocalPlayer();
+    /// The round is over for the local player: a loser is marked dead, its input goes off and the
+    /// result shows. Nothing without a local character.
+    void EndRoundForLocalPlayer(bool isWin);
     /// The fall check: a local player below `deathHeight` (its local height) who has not passed
     /// is out and has lost. True when it fell now.
     bool CheckLocalFall(float deathHeight);
@@ -135,7 +138,8 @@ protected:
     }
     /// Creates the local player's character at `position` as a networked object.
     virtual void CreateLocalCharacter(const vorrel::Vector3& position);
-    /// The joystick input component ChangeActiveState switches; none by default.
+    /// The joystick input component ChangeActiveState switches: the local character's, so that an
+    /// eliminated player stops moving; none while there is no local character.
     virtual vorrel::Component* JoystickInputComponent();
 
     /// The round state as this client's steps see it: on the master, its own latest write even

@@ -7,7 +7,6 @@
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/catch_hat/catch_hat_mode.h"
 #include "game/modes/catch_hat/hat_rules.h"
 #include "game/modes/shared/characters_in_play.h"
@@ -107,17 +106,7 @@ void CatchHatModeManager::EnterToArena() {
 }
 
 void CatchHatModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool isWin = !IsOut(*local) && OwnHat(*local);
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-vorrel::Component* CatchHatModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local) && OwnHat(*local));
 }
 
 }  // namespace Kavo::Game

@@ -62,7 +62,6 @@ protected:
     bool RoundEndsEarly() override;
     void EnterToArena() override;
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     void DeliverHat();

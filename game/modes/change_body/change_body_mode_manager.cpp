@@ -6,7 +6,6 @@
 #include "engine/physics/layers.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/shared/front_hit_test.h"
 #include "net/client/net_client.h"
 #include "net/client/net_view.h"
@@ -172,11 +171,6 @@ void ChangeBodyManage::CheckGameOver() {
     }
     ChangeActiveState(false);
     if (ChangeBodyModeWindow* window = ChangeBodyModeWindow::mInstance) SetShown(window->moveBtn, false);
-}
-
-vorrel::Component* ChangeBodyManage::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
 }
 
 }  // namespace Kavo::Game

@@ -87,7 +87,6 @@ protected:
     bool RoundEndsEarly() override;
     /// Publishes the winning side before the end of the round.
     void OnRoundEnding() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     void RebuildLivingTeams();

@@ -9,7 +9,6 @@
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/lightning_bolt/lightning_battery.h"
 #include "game/modes/lightning_bolt/lightning_bolt_mode.h"
 #include "game/modes/lightning_bolt/lightning_pool.h"
@@ -202,17 +201,7 @@ void LightningBoltModeManager::UpdateRespawn() {
 }
 
 void LightningBoltModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool isWin = !IsOut(*local);
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-vorrel::Component* LightningBoltModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
 }  // namespace Kavo::Game

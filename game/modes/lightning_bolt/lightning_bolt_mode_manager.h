@@ -90,7 +90,6 @@ protected:
     void OnModeStateChanged(RoundState state) override;
     void EnterToArena() override;
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     /// The master lights one battery, when one is to be found.

@@ -7,7 +7,6 @@
 #include "engine/time/clock.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_util.h"
 #include "game/modes/puppets/ghost_doll.h"
@@ -129,17 +128,7 @@ void PuppetsModeManager::EnterToArena() {
 }
 
 void PuppetsModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool isWin = local->isPass;
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-vorrel::Component* PuppetsModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(local->isPass);
 }
 
 bool PuppetsModeManager::RoundEndsEarly() { return NobodyStillRacing(); }

@@ -73,8 +73,6 @@ protected:
     void GameOver() override;
     /// Every character is dead or has passed (an empty room too).
     bool RoundEndsEarly() override;
-    /// The local character's joystick input: switched off, an eliminated player stops running.
-    vorrel::Component* JoystickInputComponent() override;
 };
 
 }  // namespace Kavo::Game

@@ -7,7 +7,6 @@
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/core/property_keys.h"
 #include "game/modes/run_chase/run_chase_mode.h"
@@ -167,17 +166,7 @@ void RunChaseModeManager::EnterToArena() {
 }
 
 void RunChaseModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
-    const bool isWin = !IsOut(*local);
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-vorrel::Component* RunChaseModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
 }  // namespace Kavo::Game

@@ -79,7 +79,6 @@ protected:
     void OnRoomKeyChanged(std::string_view key, const vorrel::net::PropertyValue& value) override;
     void EnterToArena() override;
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     /// One frame of the turn machine (every client; the master's writes reach the others).

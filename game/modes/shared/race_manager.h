@@ -8,7 +8,6 @@
 #include "engine/core/random.h"
 #include "engine/math/vector.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/shared/mode_manager.h"
 #include "game/modes/shared/race_end.h"
 
@@ -31,19 +30,9 @@ protected:
     }
     /// The end of the race for the local player: through the finish is a win, anything else is out.
     void RaceOver() {
-        Character* local = LocalCharacter();
-        if (!local) return;
-        const bool isWin = local->isPass;
-        if (!isWin) local->inputProcessor->SetIsDead(true);
-        local->ChangeActiveState(false);
-        this->ShowResult(isWin);
+        if (Character* local = LocalCharacter()) this->EndRoundForLocalPlayer(local->isPass);
     }
     bool RoundEndsEarly() override { return NobodyStillRacing(); }
-    /// The local character's joystick input: switched off, an eliminated player stops moving.
-    vorrel::Component* JoystickInputComponent() override {
-        Character* local = LocalCharacter();
-        return local ? local->template Get<JoystickInput>() : nullptr;
-    }
 };
 
 }  // namespace Kavo::Game

@@ -11,7 +11,6 @@
 #include "engine/render/camera.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/modes/tug_of_war/forward_walk_input.h"
 #include "game/modes/tug_of_war/tug_of_war_mode.h"
@@ -224,11 +223,6 @@ void TugofWarModeManager::GameOver() {
 
 bool TugofWarModeManager::RoundEndsEarly() {
     return std::abs(static_cast<long long>(TugofWarMode::Team1Hp()) - TugofWarMode::Team2Hp()) >= kTugofWarWinningLead;
-}
-
-vorrel::Component* TugofWarModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
 }
 
 }  // namespace Kavo::Game

@@ -88,7 +88,6 @@ protected:
     void GameOver() override;
     /// One side leads by 500.
     bool RoundEndsEarly() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     /// The master sends the sides once, when the players enter the arena, unless they are known.
