@@ -44,6 +44,8 @@ inline Tally PlayWholeRounds(const std::string& mode, const std::string& scene, 
         settings.players = 8;
         settings.seed = seed;
         settings.latencyMs = 30;
+        // Thirty frames a second are plenty for a person's reactions and halve the run.
+        settings.framesPerSecond = 30;
         settings.timeLimit = 300;
         Match match(settings);
         const MatchRecord record = match.Run();
