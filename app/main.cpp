@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     using namespace vorrel::app;
     std::vector<std::string> args(argv + 1, argv + argc);
-    // The options name the modes that have a scene to play, so the scenes come first.
+    // The options name the modes whose scenes exist, so the scenes are known first.
     Kavo::Scenes::RegisterScenes();
     ParsedCommandLine parsed = ParseCommandLine(args, vorrel::bots::KnownModes());
     if (!parsed.command) {

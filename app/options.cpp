@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "net/transport/udp.h"
 
 namespace vorrel::app {
 
@@ -30,13 +31,13 @@ T ParseNumber(const std::string& option, const std::string& text, T min, T max) 
 }
 
 // A share written as a plain decimal ("0.25", "1"): no exponent, no "nan" or "inf".
-float ParseRate(const std::string& option, const std::string& text) {
+double ParseRate(const std::string& option, const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
     if (text.empty() || error != std::errc() || stop != end || !(value >= 0 && value <= 1))
         throw BadOption(fmt::format("{}: '{}' is not a number from 0 to 1", option, text));
-    return static_cast<float>(value);
+    return value;
 }
 
 // A mode a tournament round can play: one the bots play in a scene of its own.
@@ -123,7 +124,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     cli.require_subcommand(1);
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
-    std::string mode, players, seed = "1", latency = "0", report, port, server, knockoutModes, adFill, adFailure;
+    std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
+        knockoutModes, adFill, adFailure;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -134,6 +136,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
         ->type_name("N");
     play->add_option("--seed", seed, "seed of every random draw of the run (default 1)")->type_name("S");
     play->add_option("--latency-ms", latency, "one-way delay of the embedded relay's links (default 0)")->type_name("L");
+    play->add_option("--jitter-ms", jitter, "the most added to each packet's delay at random (default 0)")->type_name("J");
+    play->add_option("--loss", loss, "share of packets lost, 0 to 1; reliable ones are sent again (default 0)")
+        ->type_name("RATE");
     play->add_flag("--realtime", realtime, "no faster than the wall clock");
     play->add_option("--report", report, "write a JSON report to this file")->type_name("FILE");
     play->add_option("--knockout-modes", knockoutModes,
@@ -147,6 +152,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
+    const net::UdpLimits udpLimits;
+    relay->add_option("--max-peers-per-address", peersPerAddress,
+                      fmt::format("connections one IP address may hold (default {}; players behind one router "
+                                  "share one address)",
+                                  udpLimits.maxPeersPerAddress))
+        ->type_name("N");
 
     CLI::App* botsCmd = cli.add_subcommand("bots", "bot clients against a relay over UDP");
     botsCmd->add_option("--server", server, "the relay")->required()->type_name("HOST:PORT");
@@ -166,6 +177,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             o.players = ParsePlayers(players, entry);
             o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
             o.latencyMs = ParseNumber<int>("--latency-ms", latency, 0, kMaxLatencyMs);
+            o.jitterMs = ParseNumber<int>("--jitter-ms", jitter, 0, kMaxLatencyMs);
+            o.loss = ParseRate("--loss", loss);
             o.realtime = realtime;
             o.reportPath = report;
             if (play->count("--knockout-modes")) {
@@ -173,11 +186,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                     throw BadOption(fmt::format("--knockout-modes: only for a tournament, not {}", entry.name));
                 o.knockoutModes = ParseKnockoutModes(knockoutModes, modes);
             }
-            if (play->count("--ad-fill")) o.adFill = ParseRate("--ad-fill", adFill);
-            if (play->count("--ad-failure")) o.adFailure = ParseRate("--ad-failure", adFailure);
+            if (play->count("--ad-fill")) o.adFill = static_cast<float>(ParseRate("--ad-fill", adFill));
+            if (play->count("--ad-failure")) o.adFailure = static_cast<float>(ParseRate("--ad-failure", adFailure));
             out.command = o;
         } else if (relay->parsed()) {
-            out.command = RelayOptions{ParseNumber<int>("--port", port, 1, 65535)};
+            RelayOptions o;
+            o.port = ParseNumber<int>("--port", port, 1, 65535);
+            if (relay->count("--max-peers-per-address"))
+                o.maxPeersPerAddress =
+                    ParseNumber<int>("--max-peers-per-address", peersPerAddress, 1, static_cast<int>(udpLimits.maxPeers));
+            out.command = o;
         } else {
             const bots::ModeEntry& entry = ParseMode(mode, modes);
             BotsOptions o;

@@ -1,9 +1,9 @@
 // The command line of `vorrel`: three commands and their options, checked in full before
 // anything runs. A bad command line gives one line of error and exit status 2.
 //
-//     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--realtime] [--report FILE]
-//                 [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
-//     vorrel relay --port P
+//     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--jitter-ms J] [--loss RATE]
+//                 [--realtime] [--report FILE] [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
+//     vorrel relay --port P [--max-peers-per-address N]
 //     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE]
 #pragma once
 
@@ -22,8 +22,11 @@ struct PlayOptions {
     std::string mode;
     int players = 0;
     uint64_t seed = 1;
-    /// One-way delay of every link of the embedded relay, in milliseconds.
+    /// One-way delay of every link of the embedded relay, in milliseconds, the most that is added
+    /// to it at random, and the share of packets lost (reliable ones are sent again).
     int latencyMs = 0;
+    int jitterMs = 0;
+    double loss = 0;
     /// Step the clients no faster than the wall clock.
     bool realtime = false;
     /// Where to write the JSON report; empty: no report.
@@ -39,6 +42,8 @@ struct PlayOptions {
 /// A relay serving UDP clients.
 struct RelayOptions {
     int port = 0;
+    /// Unset: the UDP transport's default.
+    std::optional<int> maxPeersPerAddress;
 };
 
 /// Bot clients in this process, against a relay elsewhere.
@@ -54,7 +59,7 @@ struct BotsOptions {
 using Command = std::variant<PlayOptions, RelayOptions, BotsOptions>;
 
 constexpr int kExitBadOptions = 2;
-/// Longest delay --latency-ms takes; longer makes no playable round.
+/// Longest delay --latency-ms (and --jitter-ms) takes; longer makes no playable round.
 constexpr int kMaxLatencyMs = 2000;
 /// Modes a tournament chains, as --knockout-modes lists them.
 constexpr int kKnockoutRounds = 3;

@@ -49,7 +49,8 @@ void PrintProgress(ProgressPrinter& printer, const bots::MatchProgress& progress
 }
 
 // The results, the report, and the exit status of a match.
-int Finish(const bots::MatchRecord& record, const std::string& reportPath, std::FILE* out, std::FILE* err) {
+int Finish(const bots::MatchRecord& record, const nlohmann::json& report, const std::string& reportPath, std::FILE* out,
+           std::FILE* err) {
     std::fprintf(out, "\n%s", ResultsTable(record).c_str());
     std::fprintf(out, "\n%.1f s of game in %.2f s of wall time\n", record.gameSeconds, record.wallSeconds);
     int status = 0;
@@ -59,7 +60,7 @@ int Finish(const bots::MatchRecord& record, const std::string& reportPath, std::
     }
     if (!reportPath.empty()) {
         std::string error;
-        if (!WriteReport(reportPath, record, error)) {
+        if (!WriteReport(reportPath, report, error)) {
             std::fprintf(err, "vorrel: %s\n", error.c_str());
             status = 1;
         }
@@ -84,20 +85,28 @@ int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE*
     settings.latencyMs = options.latencyMs;
     settings.knockoutModes = options.knockoutModes;
 
-    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms%s%s\n", options.mode.c_str(),
-                 options.players, static_cast<unsigned long long>(options.seed), options.latencyMs,
-                 options.realtime ? ", real time" : "",
+    std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms, jitter %d ms, loss %g%%%s%s\n",
+                 options.mode.c_str(), options.players, static_cast<unsigned long long>(options.seed),
+                 options.latencyMs, options.jitterMs, options.loss * 100.0, options.realtime ? ", real time" : "",
                  options.knockoutModes.empty() ? "" : (", modes " + options.knockoutModes).c_str());
     // Every client's advert stand-in takes its settings when the client starts.
     AdRates adRates(options.adFill, options.adFailure);
     ProgressPrinter printer;
     WallClockPacer pacer;
     bots::Match match(settings);
+    // Set before the run, so that every packet of every client crosses the same kind of network.
+    net::LinkSettings link;
+    link.latencyMs = static_cast<float>(options.latencyMs);
+    link.jitterMs = static_cast<float>(options.jitterMs);
+    link.loss = static_cast<float>(options.loss);
+    for (int i = 0; i < match.Sim().ClientCount(); ++i) match.Sim().SetLinkSettings(i, link);
     const bots::MatchRecord record = match.Run([&](bots::Match& m) {
         if (options.realtime) pacer.Wait(m.Sim().Now());
         PrintProgress(printer, m.Progress(), out);
     });
-    return Finish(record, options.reportPath, out, err);
+    nlohmann::json report = ReportJson(record);
+    report["network"] = {{"latency_ms", options.latencyMs}, {"jitter_ms", options.jitterMs}, {"loss", options.loss}};
+    return Finish(record, report, options.reportPath, out, err);
 }
 
 int RunBots(const BotsOptions& options, const bots::ModeTable& modes, std::FILE* out, std::FILE* err) {
@@ -114,7 +123,7 @@ int RunBots(const BotsOptions& options, const bots::ModeTable& modes, std::FILE*
     ProgressPrinter printer;
     bots::RemoteBots remote(settings);
     const bots::MatchRecord record = remote.Run([&](bots::RemoteBots& r) { PrintProgress(printer, r.Progress(), out); });
-    return Finish(record, options.reportPath, out, err);
+    return Finish(record, ReportJson(record), options.reportPath, out, err);
 }
 
 }  // namespace vorrel::app

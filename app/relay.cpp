@@ -10,7 +10,9 @@ constexpr int kServiceWaitMs = 10;
 }
 
 int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FILE* out, std::FILE* err) {
-    net::UdpRelay relay(static_cast<uint16_t>(options.port));
+    net::UdpLimits limits;
+    if (options.maxPeersPerAddress) limits.maxPeersPerAddress = static_cast<size_t>(*options.maxPeersPerAddress);
+    net::UdpRelay relay(static_cast<uint16_t>(options.port), {}, "", limits);
     if (!relay.Ok()) {
         std::fprintf(err, "vorrel: cannot open UDP port %d for the relay\n", options.port);
         return 1;

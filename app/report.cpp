@@ -44,11 +44,11 @@ json ReportJson(const bots::MatchRecord& match) {
     return report;
 }
 
-bool WriteReport(const std::string& path, const bots::MatchRecord& match, std::string& error) {
+bool WriteReport(const std::string& path, const json& report, std::string& error) {
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << ReportJson(match).dump(2) << '\n';
+        out << report.dump(2) << '\n';
         out.close();
         if (!out) {
             std::remove(temporary.c_str());

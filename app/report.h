@@ -16,9 +16,9 @@ namespace vorrel::app {
 /// are the client's last round's.
 nlohmann::json ReportJson(const bots::MatchRecord& match);
 
-/// Writes the report to `path` through a temporary file, so a reader never sees half of it.
+/// Writes `report` to `path` through a temporary file, so a reader never sees half of it.
 /// False with `error` set when it cannot be written.
-bool WriteReport(const std::string& path, const bots::MatchRecord& match, std::string& error);
+bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error);
 
 /// One line per client: nickname, actor, result (and in a tournament the rounds it played), and
 /// when and how its player was eliminated; then why a client's tournament ended early.

@@ -1,5 +1,6 @@
-// A whole Puppets round of 24 bot clients on the in-process relay, every client at 60 frames per
-// second, on one thread: how many times faster than real time it plays, and the memory it takes.
+// Whole rounds of 24 bot clients on the in-process relay, every client at 60 frames per second,
+// on one thread: how many times faster than real time a round plays, and the memory it takes.
+// One benchmark per mode that has a scene.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -15,9 +16,9 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-void BM_PuppetsRound(benchmark::State& state) {
+void BM_Round(benchmark::State& state, const char* mode) {
     MatchSettings settings;
-    settings.mode = KnownModes().Find("puppets");
+    settings.mode = KnownModes().Find(mode);
     settings.players = static_cast<int>(state.range(0));
     settings.seed = 1;
     settings.framesPerSecond = 60;
@@ -39,7 +40,11 @@ void BM_PuppetsRound(benchmark::State& state) {
     state.counters["peak_MiB"] = PeakMemoryMiB();
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PuppetsRound)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, runchase, "runchase")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, catchhat, "catchhat")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, lightningbolt, "lightningbolt")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, glassbridge, "glassbridge")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

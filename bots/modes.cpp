@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "bots/catch_hat_brain.h"
+#include "bots/change_body_brain.h"
+#include "bots/escape_brain.h"
+#include "bots/glass_bridge_brain.h"
+#include "bots/hide_and_seek_brain.h"
 #include "bots/knockout_brain.h"
+#include "bots/lightning_bolt_brain.h"
 #include "bots/move_grid_brain.h"
+#include "bots/parkour_brain.h"
 #include "bots/pinball_brain.h"
 #include "bots/puppets_brain.h"
+#include "bots/run_chase_brain.h"
+#include "bots/tug_of_war_brain.h"
 #include "bots/vorrel_brain.h"
 #include "game/core/mode_round_settings.h"
 
@@ -55,7 +64,23 @@ std::string ModeTable::NameList() const {
 }
 
 const ModeTable& KnownModes() {
-    static const ModeTable modes({PuppetsMode(), PinballMode(), VorrelMode(), MoveGridMode(), KnockoutMode()});
+    // In the order of the modes' numbers; the tournament last.
+    static const ModeTable modes({
+        PuppetsMode(),
+        ParkourMode(),
+        TugofWarMode(),
+        PinballMode(),
+        GlassBridgeMode(),
+        VorrelMode(),
+        RunChaseMode(),
+        MoveGridMode(),
+        EscapeMode(),
+        CatchHatMode(),
+        ChangeBodyMode(),
+        LightningBoltMode(),
+        HideAndSeekMode(),
+        KnockoutMode(),
+    });
     return modes;
 }
 

@@ -1,6 +1,7 @@
 #include "bots/screen.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -62,6 +63,14 @@ Outcome Screen::ResultShown() {
 bool Screen::ClockShown() {
     ModeWindow* w = Window();
     return w && IsShown(w->leftTimeNode);
+}
+
+int Screen::SecondsLeft() {
+    ModeWindow* w = Window();
+    if (!w || !IsShown(w->leftTimeNode) || !w->leftTime) return -1;
+    int minutes = 0, seconds = 0;
+    if (std::sscanf(w->leftTime->text.c_str(), "%d:%d", &minutes, &seconds) != 2) return -1;
+    return minutes * 60 + seconds;
 }
 
 Vector2 Screen::StickTowards(Vector3 from, Vector3 to) const {

@@ -39,6 +39,8 @@ public:
     Outcome ResultShown();
     /// The window shows the remaining time (while the round runs).
     bool ClockShown();
+    /// The remaining time the clock reads, in seconds; -1 while it shows none.
+    int SecondsLeft();
 
     /// Stick values that walk the character from `from` towards `to`, as the view's camera
     /// turns them (a push away from the camera walks into the screen).

@@ -46,6 +46,7 @@ void Mover::CheckForGround() {
     grounded = false;
     groundCollider = nullptr;
     groundNormal = Vector3::Up();
+    groundShift = {};
     const float centre = CentreHeight();
     const float reach = centre + (extendedRange ? stepHeight : kLandingTolerance);
     if (!physics) return;
@@ -53,18 +54,31 @@ void Mover::CheckForGround() {
     // The probe starts inside the character's own capsule and looks past it.
     Vector3 origin = transform().Position() + Vector3::Up() * centre;
     RaycastHit hit;
-    if (!physics->Raycast(origin, Vector3::Down(), hit, reach, mask, QueryTriggers::Ignore, capsule.Get())) return;
+    if (!physics->Raycast(origin, Vector3::Down(), hit, reach, mask, QueryTriggers::Ignore, capsule.Get())) {
+        lastGround = nullptr;
+        return;
+    }
     grounded = true;
     groundDistance = hit.distance;
     groundNormal = hit.normal;
     groundPoint = hit.point;
     groundCollider = hit.collider;
+    const Vector3 groundPosition = groundCollider->transform().Position();
+    if (lastGround.Get() == groundCollider) {
+        const Vector3 shift = groundPosition - lastGroundPosition;
+        groundShift = {shift.x, 0, shift.z};
+    }
+    lastGround = groundCollider;
+    lastGroundPosition = groundPosition;
 }
 
 void Mover::SetVelocity(Vector3 velocity, float dt, bool stickToGround) {
     RigidBody* b = Body();
     if (!b) return;
-    if (stickToGround && grounded && dt > 0) velocity.y += (CentreHeight() - groundDistance) / dt;
+    if (stickToGround && grounded && dt > 0) {
+        velocity.y += (CentreHeight() - groundDistance) / dt;
+        velocity += groundShift * (1 / dt);
+    }
     b->SetVelocity(velocity);
 }
 

@@ -3,6 +3,10 @@
 // them. It does what its controller asks: the walker sets a velocity every physics step and the
 // mover adds what keeps the feet on the ground.
 //
+// Ground that slides (a platform moved by its transform or a kinematic body) carries whoever
+// stands on it: while the probe finds the same ground step after step, its sideways shift since
+// the last step is added to the velocity the controller asks for.
+//
 // The object's origin is at the feet. The mover sizes the object's capsule collider and sets up
 // its rigid body (no turning, no gravity of its own, no friction, never asleep); both are added
 // when missing. Without a rigid body (another player's copy, whose body was removed) it does
@@ -40,10 +44,12 @@ public:
     Vector3 GroundNormal() const { return groundNormal; }
     Vector3 GroundPoint() const { return groundPoint; }
     Collider* GroundCollider() const { return groundCollider; }
+    /// How far the ground under the feet slid sideways since the last probe; zero on new ground.
+    Vector3 GroundShift() const { return groundShift; }
 
     /// Sets the body's velocity for the next physics step of `dt` seconds. With `stickToGround`
     /// (the controller stands on the ground the probe found) the mover adds the vertical speed
-    /// that puts the feet on that ground in this step.
+    /// that puts the feet on that ground in this step, and the ground's own sideways shift.
     void SetVelocity(Vector3 velocity, float dt, bool stickToGround);
     /// The body's velocity after the last step (what contacts left of the one set).
     Vector3 BodyVelocity() const;
@@ -65,6 +71,10 @@ private:
     Vector3 groundNormal = Vector3::Up();
     Vector3 groundPoint;
     Collider* groundCollider = nullptr;
+    /// The ground of the last probe and where it stood then, to tell how far it has slid.
+    Weak<Collider> lastGround;
+    Vector3 lastGroundPosition;
+    Vector3 groundShift;
 };
 
 }  // namespace vorrel

@@ -30,6 +30,8 @@ constexpr int ShotThrough = 12;
 constexpr int Wall = 16;
 /// More scenery that shots pass through.
 constexpr int ShotThroughMore = 18;
+/// Pieces of broken things, which touch only the scenery.
+constexpr int Debris = 20;
 }  // namespace Layers
 
 constexpr LayerMask LayerBit(int layer) { return layer >= 0 && layer < kLayerCount ? LayerMask{1} << layer : 0; }

@@ -139,8 +139,9 @@ void Scheduler::RunDue(double now, double unscaledNow, int64_t frame) {
     for (const auto& c : calls)
         if (!c.cancelled && c.due <= now) due.emplace_back(c.due, c.order);
     std::sort(due.begin(), due.end());
-    for (const auto& [when, order] : due) {
-        auto it = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.order == order; });
+    for (const auto& entry : due) {
+        const uint64_t order = entry.second;
+        auto it = std::find_if(calls.begin(), calls.end(), [order](const Call& c) { return c.order == order; });
         if (it == calls.end() || it->cancelled) continue;
         if (!it->life->alive) {
             it->cancelled = true;

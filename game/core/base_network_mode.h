@@ -40,6 +40,12 @@ public:
     virtual void OnDisconnected(vorrel::net::DisconnectCause cause) { (void)cause; }
     /// What the mode changes about the characters of its scene; null: the common rules.
     virtual CharacterModeLink* CharacterLink() { return nullptr; }
+    /// On the master: whether a batch of `point` points for `team` from the player the relay
+    /// stamped in `info` counts. Only a mode played in teams takes points.
+    virtual bool AcceptsPointBatch(int team, int point, const vorrel::net::NetMessageInfo& info) {
+        (void)team, (void)point, (void)info;
+        return false;
+    }
 };
 
 }  // namespace Kavo::Game

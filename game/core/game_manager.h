@@ -66,13 +66,25 @@ public:
     void OnRoomPropertiesUpdate(const vorrel::net::Properties& changed) override;
     void OnDisconnected(vorrel::net::DisconnectCause cause) override;
     void OnSerializeView(vorrel::net::NetStream& stream, const vorrel::net::NetMessageInfo& info) override;
+    void OnMasterClientSwitched(vorrel::net::Player& newMasterClient) override;
 
 private:
+    /// The master's own sum of one side's points. Batches that arrive before the relay has
+    /// brought back the last sum add to that sum, not to the room's older copy, so none is lost.
+    struct PointTotal {
+        int sent = 0;
+        /// Sums sent and not yet brought back.
+        int unanswered = 0;
+    };
+
     void InitializeGameMode(GameMode mode);
     void OnChatMessage(const vorrel::net::ByteArray& parameters, const vorrel::net::NetMessageInfo& info);
-    /// Master only: adds a batch of at most 1000 points either way to its team's total.
+    /// Master only: adds a batch of at most 1000 points either way to its team's total, when the
+    /// mode takes it from that sender.
     void OnTugogWarModePointChange(int team, int point, const vorrel::net::NetMessageInfo& info);
     void OnApplicationPause(bool paused);
+
+    PointTotal pointTotals[2];
 };
 
 }  // namespace Kavo::Game

@@ -256,12 +256,16 @@ void RoundLifecycle::UpdateRoundStartCountdown() {
 
 void RoundLifecycle::UpdateRoundRunning() {
     if (TickCountdown(publishedRunningTime, gameRunningTime, "剩余时间：").value <= 0) {
+        OnRoundEnding();
         SetCurState(RoundState::RoundOver);
         gameRunningTime = 0;
         return;
     }
     OnRoundRunning();
-    if (StepState() == RoundState::RoundRunning && RoundEndsEarly()) SetCurState(RoundState::RoundOver);
+    if (StepState() == RoundState::RoundRunning && RoundEndsEarly()) {
+        OnRoundEnding();
+        SetCurState(RoundState::RoundOver);
+    }
 }
 
 bool RoundLifecycle::RoundEndsEarly() { return false; }

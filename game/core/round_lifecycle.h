@@ -11,7 +11,8 @@
 //   1. CheckGameStart      the waiting step (master, while players are awaited)
 //   2. OnEveryFrame        hook: the mode's own per-frame rules
 //   3. UpdateGameState     the master's step of the current state; while the round runs, the
-//                          clock, then the hook OnRoundRunning, then the hook RoundEndsEarly
+//                          clock, then the hook OnRoundRunning, then the hook RoundEndsEarly;
+//                          as it ends the round, the hook OnRoundEnding
 // and, as the relay reports the room's changes: the new state to OnModeStateChanged (whose
 // default lets players into the arena with EnterToArena and ends the round with GameOver), any
 // other key to OnRoomKeyChanged.
@@ -114,6 +115,10 @@ protected:
     virtual void OnRoundRunning() {}
     /// The mode's end condition, checked by the master while the round runs with time left.
     virtual bool RoundEndsEarly();
+    /// The master, as it ends the round (time up or the end condition), just before it publishes
+    /// the end: a mode that decides a verdict publishes it here, so every client reads it with
+    /// the end of the round.
+    virtual void OnRoundEnding() {}
     /// Every client's reaction to a new round state: the arena entry and the audio cue when the
     /// round-start countdown begins, the start line opening when the round runs, GameOver at the end.
     virtual void OnModeStateChanged(RoundState state);
@@ -132,6 +137,10 @@ protected:
     virtual void CreateLocalCharacter(const vorrel::Vector3& position);
     /// The joystick input component ChangeActiveState switches; none by default.
     virtual vorrel::Component* JoystickInputComponent();
+
+    /// The round state as this client's steps see it: on the master, its own latest write even
+    /// before the relay has brought it back, so nothing it decides lands after a round it ended.
+    RoundState StepState();
 
     /// Players needed before the waiting step starts counting.
     int StartCount() const { return settings.StartCount(); }
@@ -153,7 +162,6 @@ private:
     static void Send(const vorrel::net::Properties& batch);
     /// Publishes a new state together with the start value of the countdown it begins.
     void PublishState(RoundState state, PublishedValue* countdown, int start);
-    RoundState StepState();
     struct Countdown {
         int value;
         bool ticked;

@@ -43,6 +43,17 @@ bool TimerDue(double& timer, double interval) {
     return true;
 }
 
+// The relay refuses longer names; refusing them here says why to whoever asked.
+bool NameFits(std::string_view what, std::string_view name) {
+    if (name.size() <= kMaxNameBytes) return true;
+    LogError(fmt::format("{} is longer than the relay's {} bytes: {}...", what, kMaxNameBytes, name.substr(0, 16)));
+    return false;
+}
+
+bool KeysFit(const Properties& table) {
+    return std::all_of(table.begin(), table.end(), [](const auto& entry) { return NameFits("a property key", entry.first); });
+}
+
 }  // namespace
 
 struct NetClient::Instance {
@@ -100,6 +111,7 @@ bool NetClient::ConnectUsingSettings() {
         LogError("Connect: no connector is configured");
         return false;
     }
+    if (!NameFits("Connect: the version string", settings.appVersion)) return false;
     connection = settings.connector();
     if (!connection) {
         LogError("Connect: the connector gave no connection");
@@ -177,6 +189,7 @@ bool NetClient::JoinRandomRoom(const Properties& expected, int expectedMaxPlayer
         LogError("JoinRandomRoom: the client is not connected and outside a room");
         return false;
     }
+    if (!KeysFit(expected)) return false;
     wire::JoinRandom m;
     net::ToWire(expected, m.mutable_filter());
     m.set_expected_max_players(expectedMaxPlayers);
@@ -190,6 +203,10 @@ bool NetClient::CreateRoom(std::string_view name, const RoomOptions& options) {
         LogError("CreateRoom: the client is not connected and outside a room");
         return false;
     }
+    if (!NameFits("CreateRoom: the room name", name) || !KeysFit(options.customRoomProperties) ||
+        !std::all_of(options.customRoomPropertiesForLobby.begin(), options.customRoomPropertiesForLobby.end(),
+                     [](const std::string& key) { return NameFits("CreateRoom: a listed key", key); }))
+        return false;
     wire::CreateRoom m;
     m.set_name(std::string(name));
     m.set_max_players(options.maxPlayers);
@@ -208,6 +225,7 @@ bool NetClient::JoinRoom(std::string_view name) {
         LogError("JoinRoom: the client is not connected and outside a room");
         return false;
     }
+    if (!NameFits("JoinRoom: the room name", name)) return false;
     wire::JoinRoom m;
     m.set_name(std::string(name));
     Queue(Channel::Reliable, In::kJoinRoom, m);
@@ -252,7 +270,7 @@ bool NetClient::SetMasterClient(const Player& player) {
 }
 
 void NetClient::SetNickName(std::string_view nickname) {
-    if (localPlayer.nickName == nickname) return;
+    if (localPlayer.nickName == nickname || !NameFits("SetNickName: the nickname", nickname)) return;
     localPlayer.nickName = std::string(nickname);
     if (!helloSent || state == ClientState::Disconnected) return;
     wire::SetNickname m;
@@ -260,17 +278,21 @@ void NetClient::SetNickName(std::string_view nickname) {
     Queue(Channel::Reliable, In::kSetNickname, m);
 }
 
-void NetClient::SendRoomProperties(const Properties& changes, const Properties& expected) {
+bool NetClient::SendRoomProperties(const Properties& changes, const Properties& expected) {
+    if (!KeysFit(changes) || !KeysFit(expected)) return false;
     wire::SetRoomProperties m;
     net::ToWire(changes, m.mutable_changes());
     net::ToWire(expected, m.mutable_expected());
     Queue(Channel::Reliable, In::kSetRoomProperties, m);
+    return true;
 }
 
-void NetClient::SendPlayerProperties(const Properties& changes) {
+bool NetClient::SendPlayerProperties(const Properties& changes) {
+    if (!KeysFit(changes)) return false;
     wire::SetPlayerProperties m;
     net::ToWire(changes, m.mutable_changes());
     Queue(Channel::Reliable, In::kSetPlayerProperties, m);
+    return true;
 }
 
 void NetClient::SendRoomFlags(const bool* open, const bool* visible, const int* maxPlayers) {
@@ -453,6 +475,11 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
         }
         case Out::kJoined: return OnJoined(m.joined());
         case Out::kFailed: {
+            if (m.failed().operation() == wire::FAILED_HELLO) {
+                // The relay closes the connection next; the disconnect callback follows.
+                LogError("the relay refused the greeting: " + m.failed().message());
+                return;
+            }
             if (state != ClientState::Joining) return;
             state = ClientState::ConnectedToMaster;
             const int code = m.failed().code();

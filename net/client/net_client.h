@@ -189,8 +189,9 @@ public:
     void UnregisterView(NetView& view);
     void SendRpc(NetView& view, std::string_view method, RpcTarget target, std::vector<PropertyValue> args);
     void SendTransfer(NetView& view, int newOwner);
-    void SendRoomProperties(const Properties& changes, const Properties& expected);
-    void SendPlayerProperties(const Properties& changes);
+    /// False (logged) when a key is longer than the relay takes.
+    bool SendRoomProperties(const Properties& changes, const Properties& expected);
+    bool SendPlayerProperties(const Properties& changes);
     void SendRoomFlags(const bool* open, const bool* visible, const int* maxPlayers);
 
 private:

@@ -20,8 +20,7 @@ bool Player::SetCustomProperties(const Properties& changes) {
         MergeProperties(properties, changes);
         return true;
     }
-    client->SendPlayerProperties(changes);
-    return true;
+    return client->SendPlayerProperties(changes);
 }
 
 void Room::SetIsOpen(bool value) {
@@ -47,8 +46,7 @@ bool Room::SetCustomProperties(const Properties& changes, const Properties& expe
         LogError("SetCustomProperties: the client is not in a room");
         return false;
     }
-    client->SendRoomProperties(changes, expected);
-    return true;
+    return client->SendRoomProperties(changes, expected);
 }
 
 Player* Room::GetPlayer(int actorNumber) const {

@@ -18,6 +18,8 @@ constexpr int GameDoesNotExist = 32758;
 constexpr int NoRandomMatchFound = 32760;
 /// The operation needs a state the client is not in (for example joining while in a room).
 constexpr int OperationNotAllowed = -2;
+/// A version string, room name, property key or nickname longer than kMaxNameBytes.
+constexpr int NameTooLong = -3;
 }  // namespace ErrorCode
 
 /// Why a client lost its connection (the disconnected callback's cause).
@@ -52,6 +54,9 @@ enum class RpcTarget : int32_t {
 /// The largest packet a relay takes by default; the client library never sends a message
 /// that would not fit.
 constexpr size_t kMaxPacketBytes = 64 * 1024;
+
+/// The longest version string, room name, property key or nickname a relay takes by default.
+constexpr size_t kMaxNameBytes = 64;
 
 /// Transport channels: reliable ones arrive once and in order; unreliable ones may be lost.
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };

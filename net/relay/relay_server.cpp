@@ -70,6 +70,8 @@ struct RelayServer::Room {
 struct RelayServer::Pool {
     std::string version;
     std::vector<std::unique_ptr<Room>> rooms;  // in order of creation
+    /// Greeted peers of this version; a room always holds one, so the pool ends with its last peer.
+    size_t peers = 0;
     uint64_t roomsNamed = 0;
     Room* Find(std::string_view name) const {
         for (const auto& r : rooms)
@@ -81,7 +83,8 @@ struct RelayServer::Pool {
 struct RelayServer::Peer {
     PeerId id = 0;
     bool greeted = false;
-    std::string appVersion;
+    Pool* pool = nullptr;  // set by the greeting
+    int64_t connectedUs = 0;
     std::string nickname;
     std::string userId;
     Room* room = nullptr;
@@ -105,19 +108,17 @@ void RelayServer::OnConnected(PeerId id, int64_t nowUs) {
     now = nowUs;
     auto peer = std::make_unique<Peer>();
     peer->id = id;
+    peer->connectedUs = nowUs;
     peer->messageBudget = {settings.messageBurst, nowUs};
     peer->byteBudget = {settings.byteBurst, nowUs};
     peers[id] = std::move(peer);
+    connectedAt.emplace_back(nowUs, id);
 }
 
 void RelayServer::OnDisconnected(PeerId id, int64_t nowUs) {
     now = nowUs;
     auto it = peers.find(id);
-    if (it == peers.end()) return;
-    Peer& peer = *it->second;
-    if (peer.room) RemoveFromRoom(peer, false);
-    std::erase(dirty, &peer);
-    peers.erase(it);
+    if (it != peers.end()) ForgetPeer(*it->second);
 }
 
 void RelayServer::OnPacket(PeerId id, Channel, std::span<const uint8_t> packet, int64_t nowUs) {
@@ -126,6 +127,11 @@ void RelayServer::OnPacket(PeerId id, Channel, std::span<const uint8_t> packet, 
     if (it == peers.end()) return;
     Peer& peer = *it->second;
     ++stats.packetsIn;
+    // An empty packet costs a message like any other, so that a flood of them drops its sender.
+    if (packet.empty()) {
+        if (!peer.messageBudget.Take(1, settings.messagesPerSecond, settings.messageBurst, now)) DropPeer(peer);
+        return;
+    }
     if (packet.size() > settings.maxPacketBytes ||
         !peer.byteBudget.Take(static_cast<double>(packet.size()), settings.bytesPerSecond, settings.byteBurst, now)) {
         DropPeer(peer);
@@ -148,6 +154,7 @@ void RelayServer::OnPacket(PeerId id, Channel, std::span<const uint8_t> packet, 
 
 void RelayServer::Update(int64_t nowUs) {
     now = nowUs;
+    DropSilentPeers();
     // A room always has an active player, so removing inactive ones never closes it.
     for (auto& [version, pool] : pools) {
         for (auto& room : pool->rooms) {
@@ -159,21 +166,33 @@ void RelayServer::Update(int64_t nowUs) {
     }
 }
 
-void RelayServer::Flush() {
-    for (Peer* peer : dirty) {
-        peer->queued = false;
-        if (!peer->reliableOut.empty()) {
-            sink.Send(peer->id, Channel::Reliable, peer->reliableOut);
-            peer->reliableOut.clear();
-            ++stats.packetsOut;
-        }
-        if (!peer->unreliableOut.empty()) {
-            sink.Send(peer->id, Channel::Unreliable, peer->unreliableOut);
-            peer->unreliableOut.clear();
-            ++stats.packetsOut;
-        }
+void RelayServer::DropSilentPeers() {
+    // Peers connect in time order, so the oldest waits at the front.
+    while (!connectedAt.empty() && connectedAt.front().first + settings.greetingTimeoutUs <= now) {
+        const auto [connectedUs, id] = connectedAt.front();
+        connectedAt.pop_front();
+        auto it = peers.find(id);
+        if (it != peers.end() && it->second->connectedUs == connectedUs && !it->second->greeted) DropPeer(*it->second);
     }
+}
+
+void RelayServer::Flush() {
+    for (Peer* peer : dirty) SendQueued(*peer);
     dirty.clear();
+}
+
+void RelayServer::SendQueued(Peer& peer) {
+    peer.queued = false;
+    if (!peer.reliableOut.empty()) {
+        sink.Send(peer.id, Channel::Reliable, peer.reliableOut);
+        peer.reliableOut.clear();
+        ++stats.packetsOut;
+    }
+    if (!peer.unreliableOut.empty()) {
+        sink.Send(peer.id, Channel::Unreliable, peer.unreliableOut);
+        peer.unreliableOut.clear();
+        ++stats.packetsOut;
+    }
 }
 
 size_t RelayServer::RoomCount(std::string_view appVersion) const {
@@ -200,10 +219,7 @@ int RelayServer::MasterOf(std::string_view appVersion, std::string_view roomName
 // ---- dispatch ----
 
 bool RelayServer::Handle(Peer& peer, wire::ClientMessage& m) {
-    if (m.body_case() == Body::kHello) {
-        HandleHello(peer, m.hello());
-        return true;
-    }
+    if (m.body_case() == Body::kHello) return HandleHello(peer, m.hello());
     if (!peer.greeted) return false;  // nothing before the greeting
     switch (m.body_case()) {
         case Body::kCreateRoom: HandleCreate(peer, m.create_room()); break;
@@ -233,32 +249,41 @@ bool RelayServer::Handle(Peer& peer, wire::ClientMessage& m) {
     return true;
 }
 
-void RelayServer::HandleHello(Peer& peer, const wire::Hello& m) {
-    if (peer.greeted) return;
+bool RelayServer::HandleHello(Peer& peer, const wire::Hello& m) {
+    if (peer.greeted) return true;
+    if (!NameFits(m.app_version()) || !NameFits(m.nickname())) {
+        Fail(peer, wire::FAILED_HELLO, ErrorCode::NameTooLong,
+             "the version string or nickname is longer than " + std::to_string(settings.maxNameBytes) + " bytes");
+        return false;
+    }
+    auto& pool = pools[m.app_version()];
+    if (!pool) {
+        pool = std::make_unique<Pool>();
+        pool->version = m.app_version();
+    }
+    ++pool->peers;
+    peer.pool = pool.get();
     peer.greeted = true;
-    peer.appVersion = m.app_version();
     peer.nickname = m.nickname();
     peer.userId = "user-" + std::to_string(++usersGreeted);
     wire::Welcome welcome;
     welcome.set_user_id(peer.userId);
     SendTo(peer, Channel::Reliable, Out::kWelcome, welcome);
+    return true;
 }
 
 void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_CREATE, ErrorCode::OperationNotAllowed, "already in a room");
-    if (m.name().size() > settings.maxRoomNameLength)
-        return Fail(peer, wire::FAILED_CREATE, ErrorCode::OperationNotAllowed, "room name too long");
-    auto& pool = pools[peer.appVersion];
-    if (!pool) {
-        pool = std::make_unique<Pool>();
-        pool->version = peer.appVersion;
-    }
+    if (!NameFits(m.name()) || !KeysFit(m.properties()) ||
+        !std::all_of(m.listed_keys().begin(), m.listed_keys().end(), [this](const std::string& key) { return NameFits(key); }))
+        return Fail(peer, wire::FAILED_CREATE, ErrorCode::NameTooLong, "a room name or property key is too long");
+    Pool* pool = peer.pool;
     std::string name = m.name();
     if (!name.empty() && pool->Find(name))
         return Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "a room of that name exists already");
     while (name.empty() || pool->Find(name)) name = "room-" + std::to_string(++pool->roomsNamed);
     auto room = std::make_unique<Room>();
-    room->pool = pool.get();
+    room->pool = pool;
     room->name = std::move(name);
     room->maxPlayers = std::max(0, m.max_players());
     room->open = m.is_open();
@@ -273,8 +298,8 @@ void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
 
 void RelayServer::HandleJoin(Peer& peer, const wire::JoinRoom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::OperationNotAllowed, "already in a room");
-    auto it = pools.find(peer.appVersion);
-    Room* room = it == pools.end() ? nullptr : it->second->Find(m.name());
+    if (!NameFits(m.name())) return Fail(peer, wire::FAILED_JOIN, ErrorCode::NameTooLong, "the room name is too long");
+    Room* room = peer.pool->Find(m.name());
     if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "no room of that name");
     if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "the room is closed");
     if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "the room is full");
@@ -283,25 +308,24 @@ void RelayServer::HandleJoin(Peer& peer, const wire::JoinRoom& m) {
 
 void RelayServer::HandleJoinRandom(Peer& peer, const wire::JoinRandom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::OperationNotAllowed, "already in a room");
-    auto it = pools.find(peer.appVersion);
-    if (it != pools.end()) {
-        PropertyValue wanted;
-        // The oldest room that fits, so that rooms fill up before new ones are used.
-        for (const auto& room : it->second->rooms) {
-            if (!room->open || !room->visible || room->Full()) continue;
-            if (m.expected_max_players() != 0 && room->maxPlayers != m.expected_max_players()) continue;
-            bool matches = true;
-            for (const auto& f : m.filter()) {
-                FromWire(f.value(), wanted);
-                const PropertyValue* held = FindProperty(room->properties, f.key());
-                bool listed = std::find(room->listedKeys.begin(), room->listedKeys.end(), f.key()) != room->listedKeys.end();
-                if (!listed || !held || !(*held == wanted)) {
-                    matches = false;
-                    break;
-                }
+    if (!KeysFit(m.filter()))
+        return Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NameTooLong, "a property key is too long");
+    PropertyValue wanted;
+    // The oldest room that fits, so that rooms fill up before new ones are used.
+    for (const auto& room : peer.pool->rooms) {
+        if (!room->open || !room->visible || room->Full()) continue;
+        if (m.expected_max_players() != 0 && room->maxPlayers != m.expected_max_players()) continue;
+        bool matches = true;
+        for (const auto& f : m.filter()) {
+            FromWire(f.value(), wanted);
+            const PropertyValue* held = FindProperty(room->properties, f.key());
+            bool listed = std::find(room->listedKeys.begin(), room->listedKeys.end(), f.key()) != room->listedKeys.end();
+            if (!listed || !held || !(*held == wanted)) {
+                matches = false;
+                break;
             }
-            if (matches) return JoinPeer(peer, *room, false);
         }
+        if (matches) return JoinPeer(peer, *room, false);
     }
     Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NoRandomMatchFound, "no open room matches");
 }
@@ -315,6 +339,7 @@ void RelayServer::HandleLeave(Peer& peer, const wire::LeaveRoom& m) {
 void RelayServer::HandleRoomProperties(Peer& peer, const wire::SetRoomProperties& m) {
     Room* room = RoomOf(peer);
     if (!room) return Refuse(peer, "room properties outside a room");
+    if (!KeysFit(m.changes()) || !KeysFit(m.expected())) return Refuse(peer, "a property key that is too long");
     PropertyValue expected;
     for (const auto& e : m.expected()) {
         FromWire(e.value(), expected);
@@ -331,6 +356,7 @@ void RelayServer::HandleRoomProperties(Peer& peer, const wire::SetRoomProperties
 void RelayServer::HandlePlayerProperties(Peer& peer, const wire::SetPlayerProperties& m) {
     Room* room = RoomOf(peer);
     if (!room) return Refuse(peer, "player properties outside a room");
+    if (!KeysFit(m.changes())) return Refuse(peer, "a property key that is too long");
     Actor* actor = FindActor(*room, peer.actor);
     ApplyChanges(m.changes(), actor->properties);
     wire::PlayerPropertiesChanged out;
@@ -340,6 +366,7 @@ void RelayServer::HandlePlayerProperties(Peer& peer, const wire::SetPlayerProper
 }
 
 void RelayServer::HandleNickname(Peer& peer, const wire::SetNickname& m) {
+    if (!NameFits(m.nickname())) return Refuse(peer, "a nickname that is too long");
     peer.nickname = m.nickname();
     Room* room = RoomOf(peer);
     if (!room) return;
@@ -559,13 +586,24 @@ void RelayServer::ChooseMaster(Room& room) {
     Broadcast(room, Channel::Reliable, Out::kMasterSwitched, out, nullptr);
 }
 
+void RelayServer::ForgetPeer(Peer& peer) {
+    if (peer.room) RemoveFromRoom(peer, false);
+    if (peer.pool && --peer.pool->peers == 0) pools.erase(pools.find(peer.pool->version));
+    std::erase(dirty, &peer);
+    peers.erase(peer.id);
+}
+
 void RelayServer::DropPeer(Peer& peer) {
     ++stats.peersDropped;
     const PeerId id = peer.id;
-    if (peer.room) RemoveFromRoom(peer, false);
-    std::erase(dirty, &peer);
-    peers.erase(id);
+    // What was answered before the fault (a refusal that says why) still reaches the peer.
+    SendQueued(peer);
+    ForgetPeer(peer);
     sink.Disconnect(id);
+}
+
+bool RelayServer::KeysFit(const google::protobuf::RepeatedPtrField<wire::Property>& entries) const {
+    return std::all_of(entries.begin(), entries.end(), [this](const wire::Property& p) { return NameFits(p.key()); });
 }
 
 void RelayServer::Fail(Peer& peer, wire::FailedOperation operation, int code, std::string_view text) {

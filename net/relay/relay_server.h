@@ -4,11 +4,12 @@
 //
 // The server is driven from outside: a transport reports peers and packets, and Flush() hands
 // every peer its batched answers. It stamps every message it forwards with the real sender and
-// refuses what a sender may not do; a peer that sends bytes that do not parse, or goes over the
-// size or rate limits, is disconnected without disturbing anyone else.
+// refuses what a sender may not do; a peer that sends bytes that do not parse, goes over the
+// size or rate limits, or does not greet in time, is disconnected without disturbing anyone else.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -36,7 +37,11 @@ struct RelaySettings {
     /// Sustained and burst byte rate per peer.
     double bytesPerSecond = 512 * 1024;
     double byteBurst = 1024 * 1024;
-    size_t maxRoomNameLength = 64;
+    /// The longest version string, room name, property key or nickname a peer may send, in bytes.
+    size_t maxNameBytes = kMaxNameBytes;
+    /// A peer that has not greeted this long after connecting is dropped, so that silent
+    /// connections cannot hold the relay's places.
+    int64_t greetingTimeoutUs = 5'000'000;
 };
 
 struct RelayStats {
@@ -61,13 +66,16 @@ public:
     void OnConnected(PeerId peer, int64_t nowUs);
     void OnPacket(PeerId peer, Channel channel, std::span<const uint8_t> packet, int64_t nowUs);
     void OnDisconnected(PeerId peer, int64_t nowUs);
-    /// Removes players whose time as inactive players has run out.
+    /// Drops peers that have not greeted in time and removes players whose time as inactive
+    /// players has run out.
     void Update(int64_t nowUs);
     /// Sends every peer what was queued for it since the last flush.
     void Flush();
 
     const RelayStats& Stats() const { return stats; }
     size_t PeerCount() const { return peers.size(); }
+    /// Version strings with a greeted peer or a room.
+    size_t PoolCount() const { return pools.size(); }
     size_t RoomCount(std::string_view appVersion) const;
     /// Actor numbers in a room, or empty when there is no such room.
     std::vector<int> ActorsIn(std::string_view appVersion, std::string_view roomName) const;
@@ -81,7 +89,8 @@ private:
     struct Instantiation;
 
     bool Handle(Peer& peer, wire::ClientMessage& message);
-    void HandleHello(Peer& peer, const wire::Hello& m);
+    /// False when the greeting is refused (the peer is then dropped).
+    bool HandleHello(Peer& peer, const wire::Hello& m);
     void HandleCreate(Peer& peer, const wire::CreateRoom& m);
     void HandleJoin(Peer& peer, const wire::JoinRoom& m);
     void HandleJoinRandom(Peer& peer, const wire::JoinRandom& m);
@@ -102,7 +111,12 @@ private:
     void RemoveActor(Room& room, int actorNumber);
     void ChooseMaster(Room& room);
     void CloseIfEmpty(Room& room);
+    /// Takes the peer out of its room and its pool and forgets it.
+    void ForgetPeer(Peer& peer);
     void DropPeer(Peer& peer);
+    void DropSilentPeers();
+    bool NameFits(std::string_view name) const { return name.size() <= settings.maxNameBytes; }
+    bool KeysFit(const google::protobuf::RepeatedPtrField<wire::Property>& entries) const;
     void Fail(Peer& peer, wire::FailedOperation operation, int code, std::string_view text);
     void Refuse(Peer& peer, std::string_view what);
 
@@ -111,6 +125,7 @@ private:
     void Broadcast(Room& room, Channel channel, int field, const google::protobuf::MessageLite& body,
                    const Peer* except);
     void QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed);
+    void SendQueued(Peer& peer);
 
     Room* RoomOf(const Peer& peer) const;
     Actor* FindActor(Room& room, int actorNumber) const;
@@ -124,6 +139,8 @@ private:
     int64_t now = 0;
     uint64_t usersGreeted = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers;
+    /// Peers by the time they connected, for the greeting timeout.
+    std::deque<std::pair<int64_t, PeerId>> connectedAt;
     std::vector<Peer*> dirty;
     std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools;
     // The arena lives in its first block, so the block must outlive it.

@@ -27,6 +27,7 @@ int Simulation::AddClient(LinkSettings link) {
     const int index = static_cast<int>(slots.size());
     const int endpoint = network.AddEndpoint(link);
     Slot slot;
+    slot.endpoint = endpoint;
     slot.context = std::make_unique<ClientContext>(settings.namePrefix + std::to_string(index),
                                                    Mix(settings.seed, 1000 + static_cast<uint64_t>(index)));
     slot.frames.Seed(Mix(settings.seed, 2000 + static_cast<uint64_t>(index)));
@@ -37,6 +38,10 @@ int Simulation::AddClient(LinkSettings link) {
     if (!settings.appVersion.empty()) client.settings.appVersion = settings.appVersion;
     slots.push_back(std::move(slot));
     return index;
+}
+
+void Simulation::SetLinkSettings(int index, LinkSettings link) {
+    network.SetLinkSettings(slots.at(static_cast<size_t>(index)).endpoint, link);
 }
 
 int64_t Simulation::FrameLength(Slot& slot) {

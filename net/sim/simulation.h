@@ -48,6 +48,8 @@ public:
     /// Adds a client (it starts ticking at the next frame); returns its index.
     int AddClient(LinkSettings link);
     int AddClient() { return AddClient(settings.link); }
+    /// Changes the latency, jitter and loss of client `index`'s link from now on.
+    void SetLinkSettings(int index, LinkSettings link);
 
     InProcessNetwork& Network() { return network; }
     RelayServer& Relay() { return network.Relay(); }
@@ -66,6 +68,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<ClientContext> context;
+        int endpoint = 0;
         Random frames;
         int64_t lastFrameUs = 0;
         int64_t nextFrameUs = 0;

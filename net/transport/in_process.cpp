@@ -77,6 +77,7 @@ struct InProcessNetwork::State : RelaySink {
     std::vector<uint32_t> freeBuffers;
     int cutCount = 0;
     std::vector<TraceEntry>* trace = nullptr;
+    PacketTap tap;
     NetworkStats stats;
 
     uint32_t Acquire(std::span<const uint8_t> bytes) {
@@ -155,6 +156,7 @@ struct InProcessNetwork::State : RelaySink {
                 case EventKind::Close:
                     link.serverOpen = false;
                     link.serverClosed = true;
+                    TapClose(e.link, true);
                     relay.OnDisconnected(PeerOf(e.link), now);
                     break;
                 case EventKind::Accept: break;
@@ -166,7 +168,10 @@ struct InProcessNetwork::State : RelaySink {
             return;
         }
         if (e.kind == EventKind::Data) Record(e);
-        if (e.kind == EventKind::Close) link.clientOpen = false;
+        if (e.kind == EventKind::Close) {
+            link.clientOpen = false;
+            TapClose(e.link, false);
+        }
         link.arrivals.push_back({e.kind, e.channel, e.buffer, e.cause});
     }
 
@@ -176,6 +181,10 @@ struct InProcessNetwork::State : RelaySink {
         stats.bytesDelivered += b.size();
         if (trace)
             trace->push_back({now, links[e.link].endpoint, e.toServer, e.channel, static_cast<uint32_t>(b.size()), Fnv(b)});
+        if (tap) tap({links[e.link].endpoint, static_cast<int>(e.link), e.toServer, e.channel, false, b});
+    }
+    void TapClose(uint32_t linkIndex, bool toServer) {
+        if (tap) tap({links[linkIndex].endpoint, static_cast<int>(linkIndex), toServer, Channel::Reliable, true, {}});
     }
 
     /// Ends a link at once on both sides; the client is told `cause`.
@@ -186,10 +195,12 @@ struct InProcessNetwork::State : RelaySink {
         if (link.clientOpen) {
             link.clientOpen = false;
             link.arrivals.push_back({EventKind::Close, Channel::Reliable, kNoBuffer, cause});
+            TapClose(linkIndex, false);
         }
         if (link.serverOpen) {
             link.serverOpen = false;
             link.serverClosed = true;
+            TapClose(linkIndex, true);
             relay.OnDisconnected(PeerOf(linkIndex), now);
         }
     }
@@ -382,6 +393,8 @@ void InProcessNetwork::AdvanceTo(int64_t nowUs) { state->AdvanceTo(nowUs); }
 int64_t InProcessNetwork::NowUs() const { return state->now; }
 
 void InProcessNetwork::SetTrace(std::vector<TraceEntry>* trace) { state->trace = trace; }
+
+void InProcessNetwork::SetPacketTap(PacketTap tap) { state->tap = std::move(tap); }
 
 const NetworkStats& InProcessNetwork::Stats() const { return state->stats; }
 

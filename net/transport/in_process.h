@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "net/relay/relay_server.h"
@@ -34,6 +36,18 @@ struct TraceEntry {
     uint64_t hash;
     bool operator==(const TraceEntry&) const = default;
 };
+
+/// A packet as the network delivered it, or the end of a connection as one side saw it.
+struct TapRecord {
+    int endpoint;
+    /// Every connection of the network has its own number, in the order they were opened.
+    int link;
+    bool toServer;
+    Channel channel;
+    bool closed;
+    std::span<const uint8_t> packet;
+};
+using PacketTap = std::function<void(const TapRecord&)>;
 
 struct NetworkStats {
     uint64_t packetsDelivered = 0;
@@ -71,6 +85,8 @@ public:
 
     /// Records every delivered packet into `trace` (null stops recording).
     void SetTrace(std::vector<TraceEntry>* trace);
+    /// Shows every delivered packet and every end of a connection to `tap` (null stops it).
+    void SetPacketTap(PacketTap tap);
     const NetworkStats& Stats() const;
 
     struct State;

@@ -1,10 +1,13 @@
 #include "net/transport/udp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 namespace vorrel::net {
 
@@ -13,6 +16,8 @@ namespace {
 constexpr size_t kChannels = 2;
 // Disconnect data that tells a client the relay closed the connection on purpose.
 constexpr enet_uint32 kClosedByRelay = 1;
+// A quiet peer is pinged this often, so that a live one is heard from well within the timeout.
+constexpr enet_uint32 kPingIntervalMs = 250;
 
 void EnsureEnet() {
     static const bool initialised = [] {
@@ -34,16 +39,32 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 Channel ChannelOf(enet_uint8 id) { return id == 0 ? Channel::Reliable : Channel::Unreliable; }
 
+// A live peer acknowledges the pings of a quiet connection, so it is heard from every ping
+// interval. ENet's own timeout waits for a resend of a doubling interval, which can come long
+// after kUdpPeerTimeoutMs; silence is measured here instead.
+bool Silent(const ENetHost* host, const ENetPeer* peer) {
+    return peer->state == ENET_PEER_STATE_CONNECTED &&
+           ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= static_cast<enet_uint32>(kUdpPeerTimeoutMs);
+}
+
+// ENet notes the time of a peer's answers only once the connection is up; the handshake that
+// just completed is the first.
+void StartListening(const ENetHost* host, ENetPeer* peer) {
+    peer->lastReceiveTime = host->serviceTime;
+    enet_peer_ping_interval(peer, kPingIntervalMs);
+}
+
 }  // namespace
 
 struct UdpRelay::State : RelaySink {
-    explicit State(RelaySettings settings) : relay(*this, settings) {}
+    explicit State(RelaySettings settings) : relay(*this, settings), maxPacketBytes(settings.maxPacketBytes) {}
     ~State() override {
         if (host) enet_host_destroy(host);
     }
 
     ENetHost* host = nullptr;
     RelayServer relay;
+    size_t maxPacketBytes;
     PeerId nextPeer = 1;
     std::unordered_map<PeerId, ENetPeer*> peers;
 
@@ -55,6 +76,7 @@ struct UdpRelay::State : RelaySink {
             case ENET_EVENT_TYPE_CONNECT: {
                 const PeerId id = nextPeer++;
                 e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                StartListening(host, e.peer);
                 peers[id] = e.peer;
                 relay.OnConnected(id, now);
                 break;
@@ -74,9 +96,28 @@ struct UdpRelay::State : RelaySink {
         }
     }
 
+    void DropSilentPeers() {
+        std::vector<PeerId> silent;
+        for (const auto& [id, peer] : peers)
+            if (Silent(host, peer)) silent.push_back(id);
+        for (PeerId id : silent) {
+            ENetPeer* peer = peers[id];
+            peer->data = nullptr;
+            enet_peer_disconnect_now(peer, 0);
+            peers.erase(id);
+            relay.OnDisconnected(id, SteadyMicros());
+        }
+    }
+
     void Send(PeerId peer, Channel channel, std::span<const uint8_t> packet) override {
         auto it = peers.find(peer);
-        if (it != peers.end()) enet_peer_send(it->second, static_cast<enet_uint8>(channel), MakePacket(channel, packet));
+        if (it == peers.end()) return;
+        // The limit guards what peers send; the relay's own answers (a room's whole state for a
+        // player who joins) may be larger, and ENet checks the same limit when sending.
+        host->maximumPacketSize = std::max(maxPacketBytes, packet.size());
+        ENetPacket* out = MakePacket(channel, packet);
+        if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), out) != 0) enet_packet_destroy(out);
+        host->maximumPacketSize = maxPacketBytes;
     }
     void Disconnect(PeerId peer) override {
         auto it = peers.find(peer);
@@ -87,14 +128,21 @@ struct UdpRelay::State : RelaySink {
     }
 };
 
-UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, size_t maxPeers)
+UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, UdpLimits limits)
     : state(std::make_unique<State>(settings)) {
     EnsureEnet();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (!bindAddress.empty() && enet_address_set_host(&address, bindAddress.c_str()) != 0) return;
-    state->host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    ENetHost* host = enet_host_create(&address, limits.maxPeers, kChannels, 0, 0);
+    if (!host) return;
+    // ENet makes room for a whole packet when its first piece arrives, so the relay's own limit
+    // must stand here, before any of it is kept.
+    host->maximumPacketSize = settings.maxPacketBytes;
+    host->maximumWaitingData = settings.maxPacketBytes;
+    host->duplicatePeers = limits.maxPeersPerAddress;
+    state->host = host;
 }
 
 UdpRelay::~UdpRelay() = default;
@@ -116,12 +164,20 @@ void UdpRelay::Service(int timeoutMs) {
         state->Handle(event);
         result = enet_host_check_events(state->host, &event);
     }
+    state->DropSilentPeers();
     state->relay.Update(SteadyMicros());
     state->relay.Flush();
     enet_host_flush(state->host);
 }
 
 RelayServer& UdpRelay::Relay() { return state->relay; }
+
+size_t UdpRelay::WaitingBytes() const {
+    if (!state->host) return 0;
+    size_t total = 0;
+    for (size_t i = 0; i < state->host->peerCount; ++i) total += state->host->peers[i].totalWaitingData;
+    return total;
+}
 
 namespace {
 
@@ -134,6 +190,7 @@ public:
         address.port = port;
         if (host && enet_address_set_host(&address, hostName.c_str()) == 0)
             peer = enet_host_connect(host, &address, kChannels, 0);
+
     }
     ~UdpConnection() override {
         Close();
@@ -154,10 +211,16 @@ public:
             return;
         }
         ENetEvent event;
+        if (connected && Silent(host, peer)) {
+            Close();
+            listener.OnTransportDisconnected(DisconnectCause::Timeout);
+            return;
+        }
         while (!closed && enet_host_service(host, &event, 0) > 0) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     connected = true;
+                    StartListening(host, peer);
                     listener.OnTransportConnected();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:

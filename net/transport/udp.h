@@ -12,11 +12,23 @@
 
 namespace vorrel::net {
 
+/// What the UDP transport holds for peers. A connection over the limits is not accepted.
+struct UdpLimits {
+    size_t maxPeers = 4000;
+    /// Connections from one IP address. Players behind one network address translator share
+    /// an address, so this stays well above a room's worth.
+    size_t maxPeersPerAddress = 64;
+};
+
+/// A connection that has been silent this long is gone; both ends notice within it.
+constexpr int kUdpPeerTimeoutMs = 2000;
+
 class UdpRelay {
 public:
     /// Listens on `port` (0: any free port, see Port()) on every interface, or on `bindAddress`.
+    /// The transport refuses a packet over `settings.maxPacketBytes` as its first piece arrives.
     explicit UdpRelay(uint16_t port, RelaySettings settings = {}, const std::string& bindAddress = "",
-                      size_t maxPeers = 4000);
+                      UdpLimits limits = {});
     ~UdpRelay();
     UdpRelay(const UdpRelay&) = delete;
     UdpRelay& operator=(const UdpRelay&) = delete;
@@ -27,6 +39,8 @@ public:
     /// Waits up to `timeoutMs` for traffic, handles all that arrived and sends the answers.
     void Service(int timeoutMs);
     RelayServer& Relay();
+    /// Bytes of packets that peers sent and the transport holds until they are whole and handled.
+    size_t WaitingBytes() const;
 
     struct State;
 

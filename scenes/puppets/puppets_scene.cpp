@@ -25,8 +25,7 @@ using vorrel::Vector3;
 
 namespace {
 
-/// Length of the clips at pitch 1; the call fills the doll's slowest call phase.
-constexpr float kGetReadyLength = 1.5f;
+/// Length of the call at pitch 1; it fills the doll's slowest call phase.
 constexpr float kShoutLength = 3.6f;
 /// Half the waiting room's size, and half the width of the opening in its front wall.
 constexpr float kWaitingRoomHalfSize = 13;
@@ -77,7 +76,7 @@ void BuildPuppetsHud() {
 }
 
 void RegisterClips() {
-    vorrel::Resources::Register(kGetReadyClip, std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
+    RegisterLevelClips();
     vorrel::Resources::Register(kPuppetsShoutClip,
                                 std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"PuppetsShout", kShoutLength}));
 }

@@ -9,8 +9,7 @@
 namespace Kavo::Scenes {
 
 constexpr const char* kPuppetsScene = "PuppetsScene";
-/// Audio clips by resource path.
-constexpr const char* kGetReadyClip = "Audio/GetReady";
+/// The doll's call, by resource path.
 constexpr const char* kPuppetsShoutClip = "Audio/PuppetsShout";
 
 /// Where things are, for tests and bots that want to know the course.

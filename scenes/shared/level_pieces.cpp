@@ -1,6 +1,11 @@
 #include "scenes/shared/level_pieces.h"
 
+#include <memory>
+#include <mutex>
+
+#include "engine/audio/audio.h"
 #include "engine/physics/collider.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 #include "game/modes/shared/fall_zone.h"
 #include "game/modes/shared/finish_line.h"
@@ -13,6 +18,9 @@ using vorrel::Transform;
 using vorrel::Vector3;
 
 namespace {
+
+/// Seconds of the get-ready clip at pitch 1.
+constexpr float kGetReadyLength = 1.5f;
 
 /// A door hinged at `hinge`; its leaf reaches `direction` (+1 or -1) along x when closed.
 GameObject* AddDoor(Transform* parent, std::string name, Vector3 hinge, float direction, float width) {
@@ -33,11 +41,27 @@ GameObject* AddTrigger(Transform* parent, std::string name, Vector3 centre, Vect
 
 }  // namespace
 
+void RegisterLevelClips() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        vorrel::Resources::Register(kGetReadyClip,
+                                    std::make_shared<vorrel::AudioClip>(vorrel::AudioClip{"GetReady", kGetReadyLength}));
+    });
+}
+
 GameObject* AddBlock(Transform* parent, std::string name, Vector3 centre, Vector3 size) {
     GameObject* block = vorrel::CreateObject(std::move(name), parent);
     block->transform.SetLocalPosition(centre);
     block->Add<vorrel::BoxCollider>()->SetSize(size);
     return block;
+}
+
+void AddCoursePieces(Transform* parent, const std::string& name, std::span<const CoursePiece> pieces) {
+    constexpr float depth = 1;
+    int n = 0;
+    for (const CoursePiece& piece : pieces)
+        AddBlock(parent, name + std::to_string(n++), {piece.x, piece.top - depth / 2, (piece.zMin + piece.zMax) / 2},
+                 {piece.halfWidth * 2, depth, piece.zMax - piece.zMin});
 }
 
 void AddFloor(Transform* parent, std::string name, float zMin, float zMax, float halfWidth) {

@@ -1,8 +1,9 @@
 // The pieces every mode's level is built from: solid blocks, floors and walls, the waiting room
-// with its doors, the finish line, the fall zone under a course, and the "Hud" canvas with the
-// mode's window and the chat. A mode's scene builder lays its level out of these.
+// with its doors, the finish line, the fall zone under a course, the "Hud" canvas with the
+// mode's window and the chat, and the get-ready call. A mode's scene builder lays its level out of these.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/core/context.h"
@@ -11,6 +12,11 @@
 #include "game/ui/hud/mode_window_layout.h"
 
 namespace Kavo::Scenes {
+
+/// The get-ready clip every round plays as its start countdown begins, by resource path.
+constexpr const char* kGetReadyClip = "Audio/GetReady";
+/// Registers the clips every level uses; calling it again does nothing new.
+void RegisterLevelClips();
 
 /// Height and thickness of walls.
 constexpr float kWallHeight = 4;
@@ -24,6 +30,17 @@ void AddFloor(vorrel::Transform* parent, std::string name, float zMin, float zMa
 void AddSideWall(vorrel::Transform* parent, std::string name, float x, float zMin, float zMax);
 /// A wall across the course at z, from `xMin` to `xMax`.
 void AddCrossWall(vorrel::Transform* parent, std::string name, float z, float xMin, float xMax);
+
+/// One piece of a course that runs along +z: a block from zMin to zMax, centred across at x,
+/// with its top at `top`. A course is its pieces in running order.
+struct CoursePiece {
+    float zMin, zMax;
+    float x;
+    float halfWidth;
+    float top;
+};
+/// Lays the pieces out as solid blocks a metre deep, named after `name` and their number.
+void AddCoursePieces(vorrel::Transform* parent, const std::string& name, std::span<const CoursePiece> pieces);
 
 struct WaitingRoom {
     vorrel::GameObject* leftDoor;

@@ -154,6 +154,11 @@ void BuildCharacter(GameObject& root) {
     skinRoot->Add<vorrel::Animator>()->controller = "Character";
     GameObject* rig = BuildCameraRig(root);
     walker->cameraTransform = &rig->transform;
+    // Modes played in the first person turn the model with the camera instead.
+    model->AddWith<vorrel::TurnTowardCamera>([rig](vorrel::TurnTowardCamera& turn) {
+        turn.cameraController = rig->Get<vorrel::CameraController>();
+        turn.SetEnabled(false);
+    });
 
     character->walkSource = walkSource;
     character->SkinRoot = &skinRoot->transform;

@@ -38,13 +38,16 @@ ParsedCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine
 
 TEST(OptionsTest, PlayTakesEveryOption) {
     auto parsed = Parse({"play", "--mode", "puppets", "--players", "24", "--seed", "18446744073709551615",
-                         "--latency-ms", "40", "--realtime", "--report", "out.json"});
+                         "--latency-ms", "40", "--jitter-ms", "15", "--loss", "0.05", "--realtime", "--report",
+                         "out.json"});
     ASSERT_TRUE(parsed.command) << parsed.message;
     const auto& play = std::get<PlayOptions>(*parsed.command);
     EXPECT_EQ(play.mode, "puppets");
     EXPECT_EQ(play.players, 24);
     EXPECT_EQ(play.seed, 18446744073709551615ull);
     EXPECT_EQ(play.latencyMs, 40);
+    EXPECT_EQ(play.jitterMs, 15);
+    EXPECT_EQ(play.loss, 0.05);
     EXPECT_TRUE(play.realtime);
     EXPECT_EQ(play.reportPath, "out.json");
 }
@@ -55,6 +58,8 @@ TEST(OptionsTest, PlayDefaults) {
     const auto& play = std::get<PlayOptions>(*parsed.command);
     EXPECT_EQ(play.seed, 1u);
     EXPECT_EQ(play.latencyMs, 0);
+    EXPECT_EQ(play.jitterMs, 0);
+    EXPECT_EQ(play.loss, 0.0);
     EXPECT_FALSE(play.realtime);
     EXPECT_TRUE(play.reportPath.empty());
 }
@@ -88,6 +93,10 @@ TEST(OptionsTest, RelayAndBots) {
     auto relay = Parse({"relay", "--port", "7777"});
     ASSERT_TRUE(relay.command) << relay.message;
     EXPECT_EQ(std::get<RelayOptions>(*relay.command).port, 7777);
+    EXPECT_FALSE(std::get<RelayOptions>(*relay.command).maxPeersPerAddress);
+    auto limited = Parse({"relay", "--port", "7777", "--max-peers-per-address", "8"});
+    ASSERT_TRUE(limited.command) << limited.message;
+    EXPECT_EQ(std::get<RelayOptions>(*limited.command).maxPeersPerAddress, 8);
 
     auto bots = Parse({"bots", "--server", "127.0.0.1:7777", "--mode", "puppets", "--players", "1"});
     ASSERT_TRUE(bots.command) << bots.message;
@@ -113,6 +122,10 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"play", "--mode", "puppets", "--players", "8", "--seed", "18446744073709551616"},
         {"play", "--mode", "puppets", "--players", "8", "--latency-ms", "-5"},
         {"play", "--mode", "puppets", "--players", "8", "--latency-ms", "2001"},
+        {"play", "--mode", "puppets", "--players", "8", "--jitter-ms", "-1"},
+        {"play", "--mode", "puppets", "--players", "8", "--jitter-ms", "2001"},
+        {"play", "--mode", "puppets", "--players", "8", "--loss", "1.5"},
+        {"play", "--mode", "puppets", "--players", "8", "--loss", "5%"},
         {"play", "--mode", "puppets", "--players", "8", "--colour", "red"},
         {"play", "--mode", "knockout", "--players", "0"},
         {"play", "--mode", "knockout", "--players", "15"},
@@ -142,6 +155,9 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"play", "--mode", "puppets", "--players", "8", "--ad-failure", "half"},
         {"relay", "--port", "0"},
         {"relay", "--port", "65536"},
+        {"relay", "--port", "7777", "--max-peers-per-address", "0"},
+        {"relay", "--port", "7777", "--max-peers-per-address", "4001"},
+        {"relay", "--port", "7777", "--max-peers-per-address", "many"},
         {"bots", "--server", "localhost", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", ":7777", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", "localhost:http", "--mode", "puppets", "--players", "2"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/progress.h"
 #include "bots/bot.h"
 #include "engine/ads/ads_sdk.h"
+#include "net/client/net_client.h"
 
 using namespace vorrel;
 using namespace vorrel::app;
@@ -115,6 +117,39 @@ TEST(PlayTest, EveryClientTakesTheAdvertRatesOfTheRunAndOnlyThatRun) {
     }
     EXPECT_EQ(AdsSdk::Defaults().fillRate, before.fillRate);
     EXPECT_EQ(AdsSdk::Defaults().failureRate, before.failureRate);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+// Writes down the longest round trip its client measured.
+struct PingBrain : bots::Brain {
+    static inline int longest = 0;
+    void Think(bots::Bot& bot) override { longest = std::max(longest, bot.Client().Service<net::NetClient>().GetPing()); }
+};
+
+TEST(PlayTest, AMatchCrossesABadNetworkAndTheReportSaysHowBad) {
+    bots::ModeEntry mode = bots::scripted::HalfSecondMode();
+    mode.makeBrain = [] { return std::make_unique<PingBrain>(); };
+    bots::ModeTable modes;
+    modes.Add(mode);
+    PlayOptions options;
+    options.mode = "half";
+    options.players = 3;
+    options.latencyMs = 30;
+    options.jitterMs = 60;
+    options.loss = 0.2;
+    options.reportPath = (std::filesystem::temp_directory_path() / "vorrel_play_bad_network.json").string();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    PingBrain::longest = 0;
+    ASSERT_EQ(RunPlay(options, modes, out, err), 0) << ReadAll(err);
+    EXPECT_NE(ReadAll(out).find("latency 30 ms, jitter 60 ms, loss 20%"), std::string::npos);
+    // Jitter and resent packets make round trips longer than the latency alone does.
+    EXPECT_GT(PingBrain::longest, 2 * options.latencyMs + 20);
+    std::ifstream in(options.reportPath);
+    const auto report = nlohmann::json::parse(in);
+    EXPECT_EQ(report["network"], nlohmann::json({{"latency_ms", 30}, {"jitter_ms", 60}, {"loss", 0.2}}));
+    std::filesystem::remove(options.reportPath);
     std::fclose(out);
     std::fclose(err);
 }

@@ -100,7 +100,7 @@ TEST(ReportTest, ATournamentShowsRoundsPlayedAndWhyClientsStoppedEarly) {
 TEST(ReportTest, WritesAFileThatReadsBack) {
     const auto path = std::filesystem::temp_directory_path() / "vorrel_report_test.json";
     std::string error;
-    ASSERT_TRUE(WriteReport(path.string(), TwoClients(), error)) << error;
+    ASSERT_TRUE(WriteReport(path.string(), ReportJson(TwoClients()), error)) << error;
     std::ifstream in(path);
     auto back = nlohmann::json::parse(in);
     EXPECT_EQ(back, ReportJson(TwoClients()));
@@ -110,7 +110,7 @@ TEST(ReportTest, WritesAFileThatReadsBack) {
 
 TEST(ReportTest, AnUnwritablePathIsAnError) {
     std::string error;
-    EXPECT_FALSE(WriteReport("/nonexistent-folder/report.json", TwoClients(), error));
+    EXPECT_FALSE(WriteReport("/nonexistent-folder/report.json", ReportJson(TwoClients()), error));
     EXPECT_NE(error.find("nonexistent-folder"), std::string::npos);
 }
 

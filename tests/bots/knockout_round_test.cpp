@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "bots/match.h"
+#include "engine/core/scene.h"
+#include "game/core/mode_round_settings.h"
 #include "game/core/round_state.h"
+#include "scenes/scene_catalog.h"
 
 using namespace vorrel;
 using namespace vorrel::bots;
@@ -67,8 +70,18 @@ TEST(KnockoutRoundTest, WinnersGoOnLosersGoHomeAndEveryClientEndsOnTheHomeScreen
     EXPECT_GT(champions, 0);
 }
 
+/// A numbered mode whose scene is not built (yet), or none when every mode has its scene.
+const Kavo::Game::ModeRoundSettings* ModeWithoutScene() {
+    Kavo::Scenes::RegisterScenes();
+    for (const Kavo::Game::ModeRoundSettings& row : Kavo::Game::AllModeSettings())
+        if (row.PlaysRound() && static_cast<int>(row.mode) <= 12 && !SceneRegistry::Has(row.sceneName)) return &row;
+    return nullptr;
+}
+
 TEST(KnockoutRoundTest, ARoundWithoutASceneSendsItsPlayersHomeWithTheReason) {
-    const MatchRecord record = PlayTournament("1_9_1", 4);
+    const Kavo::Game::ModeRoundSettings* missing = ModeWithoutScene();
+    if (!missing) GTEST_SKIP() << "every mode has its scene";
+    const MatchRecord record = PlayTournament("1_" + std::to_string(static_cast<int>(missing->mode)) + "_1", 4);
     ASSERT_TRUE(record.completed) << record.failure;
     int stopped = 0;
     for (const ClientRecord& client : record.clients) {
@@ -79,17 +92,33 @@ TEST(KnockoutRoundTest, ARoundWithoutASceneSendsItsPlayersHomeWithTheReason) {
         EXPECT_EQ(client.stopReason.empty(), !client.rounds.front().passed);
         if (client.stopReason.empty()) continue;
         ++stopped;
-        EXPECT_NE(client.stopReason.find("EscapeScene"), std::string::npos) << client.stopReason;
+        EXPECT_NE(client.stopReason.find(missing->sceneName), std::string::npos) << client.stopReason;
         EXPECT_EQ(client.result, Outcome::None);
     }
     EXPECT_GT(stopped, 0);
 }
 
 TEST(KnockoutRoundTest, AFirstRoundWithoutASceneEndsTheRunWithTheReason) {
-    const MatchRecord record = PlayTournament("9_1_1", 4);
+    const Kavo::Game::ModeRoundSettings* missing = ModeWithoutScene();
+    if (!missing) GTEST_SKIP() << "every mode has its scene";
+    const MatchRecord record = PlayTournament(std::to_string(static_cast<int>(missing->mode)) + "_1_1", 4);
     EXPECT_FALSE(record.completed);
-    EXPECT_NE(record.failure.find("EscapeScene"), std::string::npos) << record.failure;
+    EXPECT_NE(record.failure.find(missing->sceneName), std::string::npos) << record.failure;
     EXPECT_EQ(record.clients.front().scenes, (std::vector<std::string>{"Main", "Main"}));
+}
+
+TEST(KnockoutRoundTest, ATournamentThatOpensOnTheGlassBridgeIsPlayedToTheEnd) {
+    const MatchRecord record = PlayTournament("5_1_1", 2);
+    ASSERT_TRUE(record.completed) << record.failure;
+    ASSERT_EQ(record.clients.size(), 16u);
+    for (const ClientRecord& client : record.clients) {
+        SCOPED_TRACE(client.nickname);
+        ASSERT_FALSE(client.rounds.empty());
+        EXPECT_EQ(client.rounds.front().scene, "GlassBridgeScene");
+        EXPECT_EQ(client.scenes.back(), "Main");
+        EXPECT_EQ(client.result, client.passed ? Outcome::Win : Outcome::Loss);
+        EXPECT_TRUE(client.stopReason.empty());
+    }
 }
 
 }  // namespace

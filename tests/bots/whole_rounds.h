@@ -31,36 +31,47 @@ inline MatchRecord PlayMatchAtSkill(const std::string& mode, int players, uint64
     return match.Run();
 }
 
-/// Plays one match per seed and checks that every client saw every state of the round in order,
-/// went from the home screen to `scene` and back, and was eliminated at a time and in a way
-/// exactly when its character died; `checkClient` adds the mode's rule for the result.
+/// Checks that every client of `record` saw every state of the round in order, went from the home
+/// screen to `scene` and back, and was eliminated at a time and in a way exactly when its
+/// character died; `checkClient` adds the mode's rule for the result. Counts the results.
+inline void ExpectWholeRound(const MatchRecord& record, const std::string& scene,
+                             const std::function<void(const ClientRecord&)>& checkClient, Tally& tally) {
+    const std::vector<int> everyState = {1, 2, 3, 4, 5};
+    for (const ClientRecord& client : record.clients) {
+        SCOPED_TRACE("seed " + std::to_string(record.seed) + ", " + client.nickname);
+        EXPECT_EQ(client.states, everyState);
+        EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", scene, "Main"}));
+        EXPECT_EQ(client.eliminatedAt.has_value(), client.dead);
+        if (client.dead) EXPECT_FALSE(client.eliminatedHow.empty());
+        checkClient(client);
+        tally.wins += client.result == Outcome::Win;
+        tally.losses += client.result == Outcome::Loss;
+    }
+}
+
+/// The settings of a whole round of eight bots of `mode`.
+inline MatchSettings WholeRoundSettings(const std::string& mode, uint64_t seed) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find(mode);
+    settings.players = 8;
+    settings.seed = seed;
+    settings.latencyMs = 30;
+    // Thirty frames a second are plenty for a person's reactions and halve the run.
+    settings.framesPerSecond = 30;
+    settings.timeLimit = 300;
+    return settings;
+}
+
+/// Plays one match per seed and checks each with ExpectWholeRound.
 inline Tally PlayWholeRounds(const std::string& mode, const std::string& scene, std::initializer_list<uint64_t> seeds,
                              const std::function<void(const ClientRecord&)>& checkClient) {
-    const std::vector<int> everyState = {1, 2, 3, 4, 5};
     Tally tally;
     for (uint64_t seed : seeds) {
-        MatchSettings settings;
-        settings.mode = KnownModes().Find(mode);
-        settings.players = 8;
-        settings.seed = seed;
-        settings.latencyMs = 30;
-        // Thirty frames a second are plenty for a person's reactions and halve the run.
-        settings.framesPerSecond = 30;
-        settings.timeLimit = 300;
-        Match match(settings);
+        Match match(WholeRoundSettings(mode, seed));
         const MatchRecord record = match.Run();
         EXPECT_TRUE(record.completed) << "seed " << seed << ": " << record.failure;
         EXPECT_EQ(record.clients.size(), 8u);
-        for (const ClientRecord& client : record.clients) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + client.nickname);
-            EXPECT_EQ(client.states, everyState);
-            EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", scene, "Main"}));
-            EXPECT_EQ(client.eliminatedAt.has_value(), client.dead);
-            if (client.dead) EXPECT_FALSE(client.eliminatedHow.empty());
-            checkClient(client);
-            tally.wins += client.result == Outcome::Win;
-            tally.losses += client.result == Outcome::Loss;
-        }
+        ExpectWholeRound(record, scene, checkClient, tally);
     }
     return tally;
 }

@@ -132,6 +132,30 @@ TEST_F(MovementTest, FallsWhenTheColliderUnderItIsDisabled) {
     EXPECT_FALSE(walker->IsGrounded());
 }
 
+TEST_F(MovementTest, RidesAPlatformThatSlidesUnderItAndKeepsItsPlaceOnIt) {
+    // The platform is a parent moved frame by frame (not in step with physics), its deck a child.
+    GameObject* platform = CreateObject("platform");
+    GameObject* deck = Box("deck", {0, -0.5f, 0}, {6, 1, 2});
+    deck->transform.SetParent(&platform->transform, false);
+    GameObject* c = Character({2, 0, 0});
+    Run(0.5f);
+    ASSERT_NEAR(Feet(c), 0.0f, 0.02f);
+    const float frame = 1.0f / 60;
+    for (int i = 0; i < 120; ++i) {
+        // Back and forth: 3 m one way, then 1 m back.
+        const float speed = i < 90 ? 2.0f : -2.0f;
+        platform->transform.SetPosition(platform->transform.Position() + Vector3{speed * frame, 0, 0});
+        ctx.Tick(frame);
+    }
+    Run(0.5f);
+    const Vector3 onDeck = c->transform.Position() - platform->transform.Position();
+    EXPECT_NEAR(platform->transform.Position().x, 2.0f, 0.01f);
+    EXPECT_NEAR(onDeck.x, 2.0f, 0.05f) << "carried the whole way, and no further once it stopped";
+    EXPECT_NEAR(onDeck.z, 0.0f, 0.01f);
+    EXPECT_NEAR(Feet(c), 0.0f, 0.02f);
+    EXPECT_EQ(reports->moving, 0) << "being carried is not walking";
+}
+
 TEST_F(MovementTest, ReportsJumpAtTakeOffAndItsEndAtLanding) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     GameObject* c = Character({0, 0, 0});

@@ -108,39 +108,12 @@ TEST_F(GameManagerTest, AMasterAloneInTheRoomStaysMaster) {
     EXPECT_EQ(NetPropertyExtensions::GetPlayerProperty<int>(&Net(0).LocalPlayer(), "c"), GameManager::PausedPing);
 }
 
-TEST_F(GameManagerTest, OnlyTheMasterAddsUpTugOfWarPoints) {
-    Start(3);
-    Play(3);
-    On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, 5); });
-    On(2, [&] { Manager(2)->SendTugogWarModePointChange(1, 3); });
-    ASSERT_TRUE(RunUntil([&] {
-        return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(2), "v") == 5 &&
-               NetPropertyExtensions::GetRoomProperty<int>(RoomOf(2), "u") == 3;
-    }));
-    // The same call reaching every client is applied once, by the master alone.
-    On(2, [&] { Manager(2)->gameNetView->RPC("OnTugogWarModePointChange", vorrel::net::RpcTarget::All, 7, 4); });
-    ASSERT_TRUE(RunUntil([&] { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v") == 9; }));
-    Sim().RunFor(1);
-    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v"), 9);
-    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), 3);
-    EXPECT_TRUE(Client(1).log.Contains("OnTugogWarModePointChange"));
-}
-
-TEST_F(GameManagerTest, PointClaimsBeyondABatchAreRefusedAndTheTotalsNeverOverflow) {
+TEST_F(GameManagerTest, PointsCountOnlyInARoundOfTheModePlayedInSides) {
     Start(2);
-    Play(2);
-    const int most = std::numeric_limits<int>::max();
-    // Two claims of the largest int, and the largest batch time after time.
-    for (int point : {most, most, std::numeric_limits<int>::min(), 1001, -1001})
-        On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, point); });
-    On(0, [&] { RoomOf(0)->SetCustomProperties({{"v", most - 500}}); });
-    ASSERT_TRUE(RunUntil([&] { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v") == most - 500; }));
-    for (int batch = 0; batch < 3; ++batch) On(1, [&] { Manager(1)->SendTugogWarModePointChange(2, 1000); });
-    On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, -50); });
-    ASSERT_TRUE(RunUntil([&] { return NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u") == -50; }));
-    Sim().RunFor(0.5);
-    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), -50) << "only the -50 batch counted";
-    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "v"), most) << "the total stops at the largest int";
+    Play(2, GameMode::Puppets);
+    for (int point : {5, std::numeric_limits<int>::max(), 1001}) On(1, [&] { Manager(1)->SendTugogWarModePointChange(1, point); });
+    Sim().RunFor(1);
+    EXPECT_EQ(NetPropertyExtensions::GetRoomProperty<int>(RoomOf(1), "u"), 0);
     EXPECT_TRUE(Client(0).log.Contains("OnTugogWarModePointChange: refused"));
 }
 

@@ -1,7 +1,5 @@
 #include "mode_room_fixture.h"
 
-#include "room_gathering.h"
-
 #include <filesystem>
 
 #include "engine/core/game_object.h"
@@ -13,6 +11,7 @@
 #include "game/core/mode_round_settings.h"
 #include "game/network/lobby_manager.h"
 #include "game/ui/hud/mode_window_layout.h"
+#include "room_gathering.h"
 #include "scenes/scene_catalog.h"
 
 namespace Kavo::Scenes::testing {
@@ -20,7 +19,8 @@ namespace Kavo::Scenes::testing {
 using Game::Character;
 using Game::RoundState;
 
-void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float latencyMs) {
+void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float latencyMs,
+                     const vorrel::net::Properties& roomValues) {
     RegisterScenes();
     const Game::ModeRoundSettings* row = Game::FindModeRoundSettings(mode);
     ASSERT_NE(row, nullptr);
@@ -30,7 +30,8 @@ void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float l
     settings.link.latencyMs = latencyMs;
     settings.appVersion = row->version;
     sim = std::make_unique<vorrel::net::Simulation>(settings);
-    const vorrel::net::RoomOptions options = On(0, [mode] { return NetworkLobby::LobbyManager::CreateRoomOptions(mode); });
+    vorrel::net::RoomOptions options = On(0, [mode] { return NetworkLobby::LobbyManager::CreateRoomOptions(mode); });
+    for (const auto& [key, value] : roomValues) options.customRoomProperties[key] = value;
     ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, row->version, options));
     for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(row->sceneName); });
     ASSERT_TRUE(RunUntil(
@@ -52,6 +53,12 @@ void ModeRoom::TearDown() {
     for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
 }
 
+int ModeRoom::Master() {
+    for (int i = 0; i < Clients(); ++i)
+        if (Net(i).InRoom() && Net(i).IsMasterClient()) return i;
+    return -1;
+}
+
 Character* ModeRoom::Local(int i) {
     return On(i, []() -> Character* {
         return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
@@ -59,7 +66,7 @@ Character* ModeRoom::Local(int i) {
 }
 
 Character* ModeRoom::CopyOf(int viewer, int owner) {
-    const int actor = Net(owner).LocalPlayer().ActorNumber();
+    const int actor = Actor(owner);
     return On(viewer, [actor]() -> Character* {
         for (Character* character : *Character::Characters)
             if (character->ID() == actor) return character;
@@ -68,15 +75,41 @@ Character* ModeRoom::CopyOf(int viewer, int owner) {
 }
 
 bool ModeRoom::DeadEverywhere(int owner, int firstViewer) {
-    for (int viewer = firstViewer; viewer < Clients(); ++viewer)
-        if (CopyOf(viewer, owner)->characterState() != Game::CharacterState::Dead) return false;
+    for (int viewer = firstViewer; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || copy->characterState() != Game::CharacterState::Dead) return false;
+    }
     return true;
 }
 
 bool ModeRoom::AliveEverywhere(int owner, int firstViewer) {
-    for (int viewer = firstViewer; viewer < Clients(); ++viewer)
-        if (CopyOf(viewer, owner)->characterState() == Game::CharacterState::Dead) return false;
+    for (int viewer = firstViewer; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || copy->characterState() == Game::CharacterState::Dead) return false;
+    }
     return true;
+}
+
+bool ModeRoom::PassedEverywhere(int owner) {
+    for (int viewer = 0; viewer < Clients(); ++viewer) {
+        if (!Net(viewer).InRoom()) continue;
+        const Character* copy = CopyOf(viewer, owner);
+        if (!copy || !copy->isPass) return false;
+    }
+    return true;
+}
+
+Game::ModeWindow* ModeRoom::Window(int i) {
+    return On(i, [&] { return Client(i).world.FindOfType<Game::ModeWindow>(true); });
+}
+
+bool ModeRoom::ShowsResult(int i, bool win) {
+    const Game::ModeWindow* window = Window(i);
+    const auto shown = [](const vorrel::Weak<vorrel::GameObject>& node) { return node && node->ActiveInHierarchy(); };
+    return window && shown(window->resultNode) && shown(win ? window->winNode : window->failNode) &&
+           !shown(win ? window->failNode : window->winNode);
 }
 
 RoundState ModeRoom::StateOf(int i) {
@@ -90,10 +123,22 @@ bool ModeRoom::RunUntilState(RoundState state, double seconds, int first) {
     return RunUntil(
         [&] {
             for (int i = first; i < Clients(); ++i)
-                if (StateOf(i) != state) return false;
+                if (Net(i).InRoom() && StateOf(i) != state) return false;
             return true;
         },
         seconds);
+}
+
+void ModeRoom::StartCountdown() {
+    const int master = Master();
+    ASSERT_GE(master, 0);
+    ASSERT_TRUE(RunUntilState(RoundState::WaitForPersons, 5));
+    // Enough players start the countdown themselves, after the wait for more.
+    if (Clients() >= On(master, [] { return Game::RoundLifecycle::Active->Settings().StartCount(); })) {
+        ASSERT_TRUE(RunUntilState(RoundState::EnterArenaCountdown, GameUtil::WaitForMorePlayersTime + 1));
+        return;
+    }
+    On(master, [] { Game::RoundLifecycle::Active->DoEnterArenaCountdown(); });
 }
 
 void ModeRoom::Stick(int i, float horizontal, float vertical) {

@@ -13,6 +13,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/round_lifecycle.h"
 #include "game/core/round_state.h"
+#include "game/ui/hud/mode_window.h"
 #include "net/client/net_client.h"
 #include "net/sim/simulation.h"
 
@@ -26,12 +27,15 @@ public:
         return fn();
     }
 
-    /// `clients` clients join one room of `mode` and load its scene; frames are `frameTime` long
-    /// and every link delays messages by `latencyMs`.
-    void Start(Game::GameMode mode, int clients, double frameTime = 0.05, float latencyMs = 0);
+    /// `clients` clients join one room of `mode`, created as the lobby creates one and holding
+    /// `roomValues` too, and load its scene; frames are `frameTime` long and every link delays
+    /// messages by `latencyMs`.
+    void Start(Game::GameMode mode, int clients, double frameTime = 0.05, float latencyMs = 0,
+               const vorrel::net::Properties& roomValues = {});
     void TearDown() override;
 
     int Clients() const { return sim->ClientCount(); }
+    vorrel::net::Simulation& Sim() { return *sim; }
     vorrel::net::NetClient& Net(int i) { return sim->Net(i); }
     vorrel::ClientContext& Client(int i) { return sim->Client(i); }
     bool RunUntil(const std::function<bool()>& condition, double seconds) { return sim->RunUntil(condition, seconds); }
@@ -48,6 +52,13 @@ public:
     W* Window(int i) {
         return On(i, [] { return *W::mInstance; });
     }
+    /// Client i's HUD window, whatever its mode.
+    Game::ModeWindow* Window(int i);
+    /// Whether client i's window shows its result panel with the win picture (`win`) or the fail one.
+    bool ShowsResult(int i, bool win);
+    int Actor(int i) { return Net(i).LocalPlayer().ActorNumber(); }
+    /// The client that is master now, or -1.
+    int Master();
     /// The local player's character of client i.
     Game::Character* Local(int i);
     /// Client `viewer`'s copy of client `owner`'s character.
@@ -55,9 +66,14 @@ public:
     /// Whether every client from `firstViewer` on sees client `owner`'s character dead (alive).
     bool DeadEverywhere(int owner, int firstViewer = 0);
     bool AliveEverywhere(int owner, int firstViewer = 0);
+    /// Whether every client still in the room sees client `owner`'s character passed.
+    bool PassedEverywhere(int owner);
     Game::RoundState StateOf(int i);
-    /// Runs until every client from `first` on sees the round in `state`.
+    /// Runs until every client from `first` on that is still in the room sees the round in `state`.
     bool RunUntilState(Game::RoundState state, double seconds = 40, int first = 0);
+    /// The enter-arena countdown starts: at once, however few players there are, or after the
+    /// wait for more when the room holds the mode's start count.
+    void StartCountdown();
 
     /// Pushes client i's movement stick (0, 0 lets go).
     void Stick(int i, float horizontal, float vertical);

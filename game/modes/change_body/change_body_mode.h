@@ -1,6 +1,7 @@
-// The network logic of change body: its round's room properties, and what the mode changes about
-// its characters: name tags can be hidden, and the disguises and the end of the team split reach
-// the scene manager through ChangeBodyManageLink.
+// The network logic of change body: its round's room properties (the master's verdict among
+// them), and what the mode changes about its characters: name tags can be hidden, a kill counts
+// only from a finder who could strike, and the disguises and the end of the team split reach the
+// scene manager through ChangeBodyManageLink.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/resources/resources.h"
 #include "game/character/character_mode_link.h"
 #include "game/core/round_network_mode.h"
+#include "game/modes/change_body/change_body_rules.h"
 
 namespace Kavo::Game {
 
@@ -28,6 +30,9 @@ public:
 
 class ChangeBodyCharacterLink final : public CharacterModeLink {
 public:
+    /// "RPC_PlayerDead" on a changer counts on the changer's own client, while the round runs,
+    /// from a living finder standing within a strike of it.
+    bool MaySendPlayerDead(const Character& victim, const vorrel::net::NetMessageInfo& info) const override;
     bool HidesNameTags() const override { return true; }
     vorrel::ObjectTemplate BodyTemplate(int k) const override;
     void EndGrouping() override;
@@ -35,6 +40,12 @@ public:
 
 class ChangeBodyMode : public RoundNetworkMode<GameMode::ChangeBody> {
 public:
+    /// int: the side the master declared the winner as it ended the round (kNoWinner: neither).
+    static constexpr const char* WinningTeamKey = "a13_w";
+
+    static int WinningTeam() { return CurrentRoomProperty<int>::Get(WinningTeamKey); }
+    static void SetWinningTeam(int team) { CurrentRoomProperty<int>::Set(WinningTeamKey, team); }
+
     CharacterModeLink* CharacterLink() override { return &characters; }
 
 private:

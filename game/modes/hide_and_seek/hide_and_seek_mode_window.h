@@ -10,6 +10,9 @@ namespace Kavo::Game {
 
 class HideAndSeekModeManager;
 
+/// Name of the head light's button.
+constexpr const char* kFlashButtonName = "FlashBtn";
+
 class HideAndSeekModeWindow final : public ModeWindowOf<HideAndSeekModeWindow> {
 public:
     HideAndSeekModeWindow() : ModeWindowOf({GameMode::HideAndSeek}) {}

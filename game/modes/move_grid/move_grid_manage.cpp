@@ -78,7 +78,7 @@ void MoveGridManage::OnEveryFrame() {
 
 void MoveGridManage::OnRoundRunning() { UpdateColorCycle(); }
 
-bool MoveGridManage::RoundEndsEarly() { return NoCharacterInPlay(); }
+bool MoveGridManage::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
 void MoveGridManage::CheckLocalCharacterIsDead() { CheckLocalFall(deathHeight); }
 

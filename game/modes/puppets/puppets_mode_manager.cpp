@@ -12,6 +12,7 @@
 #include "game/core/game_util.h"
 #include "game/modes/puppets/ghost_doll.h"
 #include "game/modes/puppets/puppets_mode.h"
+#include "game/modes/shared/race_end.h"
 #include "net/client/net_client.h"
 
 namespace Kavo::Game {
@@ -141,11 +142,6 @@ vorrel::Component* PuppetsModeManager::JoystickInputComponent() {
     return local ? local->Get<JoystickInput>() : nullptr;
 }
 
-bool PuppetsModeManager::RoundEndsEarly() {
-    const auto& characters = *Character::Characters;
-    return std::all_of(characters.begin(), characters.end(), [](const Character* c) {
-        return c->characterState() == CharacterState::Dead || c->isPass;
-    });
-}
+bool PuppetsModeManager::RoundEndsEarly() { return NobodyStillRacing(); }
 
 }  // namespace Kavo::Game

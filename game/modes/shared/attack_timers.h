@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Kavo::Game {
 
@@ -28,6 +30,29 @@ public:
 private:
     float cooldown = 0;
     float lock = 0;
+};
+
+/// The master's side of the lock: when it last handed each player's marker over (gave or took
+/// a bomb or a hat). An attack from a player whose lock runs by this record is refused; a
+/// player's own lock starts when the change reaches it, later, so a fair attack always passes.
+class AttackLocks {
+public:
+    void Changed(int actor, double now) {
+        for (auto& [who, when] : changes)
+            if (who == actor) {
+                when = now;
+                return;
+            }
+        changes.emplace_back(actor, now);
+    }
+    bool Locked(int actor, double now, float lockSeconds) const {
+        for (const auto& [who, when] : changes)
+            if (who == actor) return now - when < lockSeconds;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<int, double>> changes;
 };
 
 }  // namespace Kavo::Game

@@ -61,7 +61,7 @@ std::optional<int> VorrelModeManager::RandomTerrainIndex() const {
                             GameUtil::random->Generator());
 }
 
-bool VorrelModeManager::RoundEndsEarly() { return NoCharacterInPlay(); }
+bool VorrelModeManager::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
 void VorrelModeManager::OnRoomKeyChanged(std::string_view key, const vorrel::net::PropertyValue& value) {
     if (key != Client::Net::Extension::RoomPropertyType::DestroyTerrainIndex) return;
