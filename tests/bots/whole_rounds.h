@@ -56,6 +56,8 @@ inline MatchSettings WholeRoundSettings(const std::string& mode, uint64_t seed) 
     settings.players = 8;
     settings.seed = seed;
     settings.latencyMs = 30;
+    // Thirty frames a second are plenty for a person's reactions and halve the run.
+    settings.framesPerSecond = 30;
     settings.timeLimit = 300;
     return settings;
 }
