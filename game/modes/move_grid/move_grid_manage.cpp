@@ -10,7 +10,6 @@
 #include "engine/time/clock.h"
 #include "engine/tween/widget_tweens.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/modes/shared/characters_in_play.h"
 #include "net/client/net_client.h"
 #include "net/client/net_view.h"
@@ -243,11 +242,6 @@ void MoveGridManage::GameOver() {
         ShowResult(true);
     ChangeActiveState(false);
     if (window && window->moveBtn) window->moveBtn->SetActive(false);
-}
-
-vorrel::Component* MoveGridManage::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
 }
 
 }  // namespace Kavo::Game

@@ -115,7 +115,6 @@ protected:
     void EnterToArena() override;
     /// Whoever is still on the grid wins; the controls go.
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     /// The tile list of a colour number; null for a number that is no colour.

@@ -6,7 +6,6 @@
 #include "engine/core/context.h"
 #include "engine/log/log.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/property_keys.h"
 #include "game/modes/pinball/pinball_mode.h"
 #include "game/modes/pinball/pinball_rules.h"
@@ -101,11 +100,6 @@ void PinballModeManager::EnterToArena() {
     vorrel::Random& random = Context().random;
     const vorrel::Vector3 scatter{random.Range(-StartScatterX, StartScatterX), 0, random.Range(-StartScatterZ, StartScatterZ)};
     local->transform().SetPosition(arenaStartLine + scatter);
-}
-
-vorrel::Component* PinballModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
 }
 
 }  // namespace Kavo::Game

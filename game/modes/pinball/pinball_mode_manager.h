@@ -52,7 +52,6 @@ protected:
     void EnterToArena() override;
     /// Enough pinballs win; everybody else is out.
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     vorrel::Routine JudgeLoop();

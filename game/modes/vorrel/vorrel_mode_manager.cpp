@@ -4,7 +4,6 @@
 #include "engine/time/clock.h"
 #include "engine/tween/material_tweens.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/modes/shared/characters_in_play.h"
@@ -113,11 +112,6 @@ void VorrelModeManager::GameOver() {
     if (!local || local->characterState() == CharacterState::Dead || local->inputProcessor->IsDead()) return;
     ChangeActiveState(false);
     ShowResult(true);
-}
-
-vorrel::Component* VorrelModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
 }
 
 }  // namespace Kavo::Game

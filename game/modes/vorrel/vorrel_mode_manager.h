@@ -68,7 +68,6 @@ protected:
     void EnterToArena() override;
     /// Whoever is still standing wins; the fallen have seen their result already.
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     bool ValidTerrain(int index) const { return index >= 0 && index < static_cast<int>(terrains.size()); }
