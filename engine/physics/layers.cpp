@@ -18,6 +18,7 @@ constexpr std::array<std::string_view, kLayerCount> kLayerNames = [] {
     names[Layers::ShotThrough] = "ShotThrough";
     names[Layers::Wall] = "Wall";
     names[Layers::ShotThroughMore] = "ShotThroughMore";
+    names[Layers::HideSpot] = "HideSpot";
     return names;
 }();
 }  // namespace

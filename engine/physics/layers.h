@@ -30,6 +30,8 @@ constexpr int ShotThrough = 12;
 constexpr int Wall = 16;
 /// More scenery that shots pass through.
 constexpr int ShotThroughMore = 18;
+/// Hiding spots of the killers' level, and the spheres that find them.
+constexpr int HideSpot = 20;
 }  // namespace Layers
 
 constexpr LayerMask LayerBit(int layer) { return layer >= 0 && layer < kLayerCount ? LayerMask{1} << layer : 0; }

@@ -55,8 +55,10 @@ struct HideAndSeekLevel {
 // The pieces the level is made of, for smaller levels built round them.
 /// The mode's manager with its sounds, the game manager and the HUD.
 Kavo::Game::HideAndSeekModeManager* AddHideAndSeekManager(vorrel::ClientContext& client);
-/// Killer `index` (0 up to KillerCount) in its lair, with its spheres, eye, footsteps and view.
+/// Killer `index` (0 up to KillerCount) in its lair, with its spheres, eye, footsteps and view;
+/// and the sealed lair it waits in.
 Kavo::Game::Killer* AddKiller(vorrel::Transform* parent, int index);
+void AddKillerLair(vorrel::Transform* parent, int index);
 /// A hiding spot at `position` from which a killer watches along `facing`.
 void AddHidePoint(vorrel::Transform* parent, vorrel::Vector3 position, vorrel::Vector3 facing);
 
