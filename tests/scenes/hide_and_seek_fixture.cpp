@@ -1,9 +1,9 @@
 #include "hide_and_seek_fixture.h"
 
 #include "room_gathering.h"
+#include "scene_clients.h"
 
 #include <cmath>
-#include <filesystem>
 #include <mutex>
 
 #include "engine/core/game_object.h"
@@ -79,14 +79,7 @@ void KillerRoom::Start(int clients) {
     ASSERT_EQ(KillerOf(Master)->Task, Game::KillerTask::Portal) << "the master lets the killer out";
 }
 
-void KillerRoom::TearDown() {
-    if (!sim) return;
-    std::vector<std::string> folders;
-    for (int i = 0; i < Clients(); ++i) folders.push_back(Client(i).Service<vorrel::Device>().DataPath());
-    sim.reset();
-    std::error_code error;
-    for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
-}
+void KillerRoom::TearDown() { RemoveClients(sim); }
 
 Game::HideAndSeekModeManager* KillerRoom::Manager(int i) {
     return On(i, [] { return *Game::HideAndSeekModeManager::Instance; });
@@ -99,20 +92,9 @@ Game::Killer* KillerRoom::KillerOf(int i, int k) {
     return nullptr;
 }
 
-Character* KillerRoom::Local(int i) {
-    return On(i, []() -> Character* {
-        return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
-    });
-}
+Character* KillerRoom::Local(int i) { return LocalCharacterOf(*sim, i); }
 
-Character* KillerRoom::CopyOf(int viewer, int owner) {
-    const int actor = Net(owner).LocalPlayer().ActorNumber();
-    return On(viewer, [actor]() -> Character* {
-        for (Character* character : *Character::Characters)
-            if (character->ID() == actor) return character;
-        return nullptr;
-    });
-}
+Character* KillerRoom::CopyOf(int viewer, int owner) { return CopyOfPlayer(*sim, viewer, owner); }
 
 bool KillerRoom::Dead(int owner) { return Local(owner)->characterState() == Game::CharacterState::Dead; }
 

@@ -1,8 +1,8 @@
 #include "puppets_fixture.h"
 
 #include "room_gathering.h"
+#include "scene_clients.h"
 
-#include <filesystem>
 
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
@@ -44,14 +44,7 @@ void PuppetsRoom::Start(int clients, double frameTime) {
         10));
 }
 
-void PuppetsRoom::TearDown() {
-    if (!sim) return;
-    std::vector<std::string> folders;
-    for (int i = 0; i < Clients(); ++i) folders.push_back(Client(i).Service<vorrel::Device>().DataPath());
-    sim.reset();
-    std::error_code error;
-    for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
-}
+void PuppetsRoom::TearDown() { RemoveClients(sim); }
 
 Game::PuppetsModeManager* PuppetsRoom::Manager(int i) {
     return On(i, [] { return *Game::PuppetsModeManager::Instance; });
@@ -61,20 +54,9 @@ Game::PuppetsModeWindow* PuppetsRoom::Window(int i) {
     return On(i, [] { return *Game::PuppetsModeWindow::mInstance; });
 }
 
-Character* PuppetsRoom::Local(int i) {
-    return On(i, []() -> Character* {
-        return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
-    });
-}
+Character* PuppetsRoom::Local(int i) { return LocalCharacterOf(*sim, i); }
 
-Character* PuppetsRoom::CopyOf(int viewer, int owner) {
-    const int actor = Net(owner).LocalPlayer().ActorNumber();
-    return On(viewer, [actor]() -> Character* {
-        for (Character* character : *Character::Characters)
-            if (character->ID() == actor) return character;
-        return nullptr;
-    });
-}
+Character* PuppetsRoom::CopyOf(int viewer, int owner) { return CopyOfPlayer(*sim, viewer, owner); }
 
 RoundState PuppetsRoom::StateOf(int i) {
     return On(i, [] { return Game::PuppetsMode::ModeState(); });
