@@ -1,9 +1,17 @@
 // A whole Puppets round of 24 bot clients on the in-process relay, every client at 60 frames per
 // second, on one thread: how many times faster than real time it plays, and the memory it takes.
+// And a hide-and-seek round of 16 bots against two killers, with the build of its level's
+// navigation mesh, which every client makes once.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <memory>
+
 #include "bots/match.h"
+#include "engine/core/context.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_mesh_sources.h"
+#include "scenes/hide_and_seek/hide_and_seek_scene.h"
 
 using namespace vorrel::bots;
 
@@ -15,9 +23,9 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-void BM_PuppetsRound(benchmark::State& state) {
+void PlayRounds(benchmark::State& state, const char* mode) {
     MatchSettings settings;
-    settings.mode = KnownModes().Find("puppets");
+    settings.mode = KnownModes().Find(mode);
     settings.players = static_cast<int>(state.range(0));
     settings.seed = 1;
     settings.framesPerSecond = 60;
@@ -39,7 +47,32 @@ void BM_PuppetsRound(benchmark::State& state) {
     state.counters["peak_MiB"] = PeakMemoryMiB();
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
+
+void BM_PuppetsRound(benchmark::State& state) { PlayRounds(state, "puppets"); }
 BENCHMARK(BM_PuppetsRound)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Sixteen players: the master lets both of the level's killers out.
+void BM_HideAndSeekRound(benchmark::State& state) { PlayRounds(state, "hideandseek"); }
+BENCHMARK(BM_HideAndSeekRound)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_HideAndSeekNavMeshBuild(benchmark::State& state) {
+    Kavo::Scenes::RegisterHideAndSeekScene();
+    auto client = std::make_unique<vorrel::ClientContext>("bench", 1);
+    vorrel::ContextScope scope(*client);
+    client->scenes.Load(Kavo::Scenes::kHideAndSeekScene);
+    client->Tick(1.0f / 60);
+    const vorrel::NavMeshGeometry geometry = vorrel::CollectNavMeshGeometry(client->world);
+    const vorrel::NavMeshBuildSettings settings;
+    int polygons = 0;
+    for (auto _ : state) {
+        std::unique_ptr<vorrel::NavMesh> mesh = vorrel::NavMesh::Build(geometry, settings);
+        polygons = mesh ? mesh->PolygonCount() : 0;
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["polygons"] = polygons;
+    state.counters["triangles"] = geometry.TriangleCount();
+}
+BENCHMARK(BM_HideAndSeekNavMeshBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

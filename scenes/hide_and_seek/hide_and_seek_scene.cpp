@@ -199,7 +199,7 @@ void BuildHideAndSeekHud() {
 
 Vector3 HideAndSeekLevel::KeyPoint(int index) { return RoomCentre(index % RoomsPerSide, index / RoomsPerSide); }
 
-Vector3 HideAndSeekLevel::Lair(int killer) { return {HalfSize + 56, 0, -10 + 20 * static_cast<float>(killer)}; }
+Vector3 HideAndSeekLevel::Lair(int killer) { return {-10 + 20 * static_cast<float>(killer), LairDepth, 0}; }
 
 Vector3 HideAndSeekLevel::ReleasePoint(int killer) {
     const float side = killer % 2 ? 3.0f : -3.0f;
@@ -273,14 +273,14 @@ Killer* AddKiller(Transform* parent, int index) {
 
 void AddKillerLair(Transform* parent, int killer) {
     GameObject* lair = vorrel::CreateObject("Lair_" + std::to_string(killer), parent);
+    lair->transform.SetPosition(Level::Lair(killer));
     Transform* t = &lair->transform;
-    const Vector3 c = Level::Lair(killer);
     const float h = kLairHalfSize;
-    AddWalkableFloor(t, "Floor", c, 2 * h, 2 * h);
-    AddSideWall(t, "WallWest", c.x - h, c.z - h, c.z + h);
-    AddSideWall(t, "WallEast", c.x + h, c.z - h, c.z + h);
-    AddCrossWall(t, "WallSouth", c.z - h, c.x - h, c.x + h);
-    AddCrossWall(t, "WallNorth", c.z + h, c.x - h, c.x + h);
+    AddWalkableFloor(t, "Floor", {0, 0, 0}, 2 * h, 2 * h);
+    AddSideWall(t, "WallWest", -h, -h, h);
+    AddSideWall(t, "WallEast", h, -h, h);
+    AddCrossWall(t, "WallSouth", -h, -h, h);
+    AddCrossWall(t, "WallNorth", h, -h, h);
 }
 
 void AddHidePoint(Transform* parent, Vector3 position, Vector3 facing) {

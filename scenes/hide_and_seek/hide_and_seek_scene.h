@@ -1,7 +1,7 @@
 // The scene "HideAndSeekScene": a closed waiting room, and a dark arena of nine rooms whose walls
-// break the line of sight, joined by doorways that never line up, with crates for cover, a key
+// break the line of sight, joined by doorways that never line up, with a pillar for cover, a key
 // point in the middle of each room, hiding spots in the corners, rats and spiders. The killers
-// wait in sealed lairs outside the arena until the master lets them in at the room of the last key
+// wait in sealed lairs under the arena until the master lets them in at the room of the last key
 // point, where no player enters.
 #pragma once
 
@@ -39,8 +39,10 @@ struct HideAndSeekLevel {
     /// The key points, one in the middle of each room; the last is where killers come in.
     static constexpr int KeyPointCount = RoomsPerSide * RoomsPerSide;
     static vorrel::Vector3 KeyPoint(int index);
-    /// The killers the level holds, where each waits, and where each comes into the arena.
+    /// The killers the level holds, where each waits, and where each comes into the arena. The
+    /// lairs lie deep under the arena, out of reach of a waiting killer's spheres.
     static constexpr int KillerCount = 2;
+    static constexpr float LairDepth = -40;
     static vorrel::Vector3 Lair(int killer);
     static vorrel::Vector3 ReleasePoint(int killer);
     /// The scene view ids of the killers' network views.
