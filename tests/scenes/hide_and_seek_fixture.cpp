@@ -51,7 +51,7 @@ void BuildKillerTestScene(vorrel::ClientContext& client) {
 
 }  // namespace
 
-void KillerRoom::Start(int clients) {
+void KillerRoom::Start(int clients, const char* scene) {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterMainScene();
@@ -67,7 +67,7 @@ void KillerRoom::Start(int clients) {
     options.maxPlayers = GameUtil::MaxPlayersPerRoom();
     options.customRoomProperties = {{"a", static_cast<int>(Game::GameMode::HideAndSeek)}};
     ASSERT_TRUE(vorrel::net::testing::GatherInRoom(*sim, clients, GameUtil::TindelHuntVersion, options));
-    for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(kKillerTestScene); });
+    for (int i = 0; i < clients; ++i) On(i, [&] { Net(i).LoadLevel(scene ? scene : kKillerTestScene); });
     ASSERT_TRUE(RunUntil(
         [&] {
             for (int i = 0; i < clients; ++i)

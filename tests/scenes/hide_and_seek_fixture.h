@@ -1,6 +1,7 @@
 // A few clients in one hide-and-seek room on the in-process relay, on an open test level: a floor
-// with no key points and the level's two killers in their lairs. The round runs as it does in
-// the game; the test then takes the killers and the players where it wants them.
+// with no key points and the level's two killers in their lairs (or on the game's own level). The
+// round runs as it does in the game; the test then takes the killers and the players where it
+// wants them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ public:
         return fn();
     }
 
-    /// `clients` clients join one room, load the test level and play until the round runs.
-    void Start(int clients = 3);
+    /// `clients` clients join one room, load the open test level (or `scene`) and play until the
+    /// round runs.
+    void Start(int clients = 3, const char* scene = nullptr);
     void TearDown() override;
 
     int Clients() const { return sim->ClientCount(); }
