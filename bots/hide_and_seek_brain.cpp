@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/button.h"
 #include "game/character/character.h"
 #include "game/modes/hide_and_seek/hide_and_seek_mode_manager.h"
 #include "game/modes/hide_and_seek/hide_and_seek_mode_window.h"
@@ -272,10 +273,11 @@ void HideAndSeekBrain::Wander(Bot& bot, const Look& look) {
 
 void HideAndSeekBrain::UseLight(Bot& bot, const Look& look) {
     const double now = bot.Now();
-    vorrel::Button* button = nullptr;
-    if (Kavo::Game::ModeWindow* window = screen->Window(); window && window->gameNode)
-        if (Transform* found = window->gameNode->transform.Find(Kavo::Game::kFlashButtonName))
-            button = found->Owner().Get<vorrel::Button>();
+    if (!lightButton)
+        if (Kavo::Game::ModeWindow* window = screen->Window(); window && window->gameNode)
+            if (Transform* found = window->gameNode->transform.Find(Kavo::Game::kFlashButtonName))
+                lightButton = found->Owner().Get<vorrel::Button>();
+    vorrel::Button* button = lightButton.Get();
     if (!button) return;
     const bool wasteful = bot.SkillSetting().level < 0.5f;
     if (look.lightOn) {

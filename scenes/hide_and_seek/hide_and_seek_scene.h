@@ -47,8 +47,11 @@ struct HideAndSeekLevel {
     static vorrel::Vector3 ReleasePoint(int killer);
     /// The scene view ids of the killers' network views.
     static constexpr int FirstKillerViewId = 100;
-    /// Reach of a killer's spheres: players it perceives, players within its kill range, and
-    /// hiding spots it may go to.
+    /// Reach of a killer's spheres: players it perceives (enough for its 30 m back cone),
+    /// players within its kill range (beyond the 3 m it stops short of its target, so the target
+    /// is in it), and hiding spots it may go to (the corners of the room it stands in). Rooms are
+    /// 16 m across, so a killer in sight across a room is still beyond its small sphere, and a
+    /// doorway round the corner breaks its sight within a few steps.
     static constexpr float LargeRadarRadius = 32;
     static constexpr float SmallRadarRadius = 4;
     static constexpr float HidePointRadarRadius = 9;

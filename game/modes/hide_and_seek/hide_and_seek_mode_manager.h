@@ -65,7 +65,6 @@ public:
 
     /// Switches the local head light; switching on is refused unless the charge is above 1 s.
     void SwitchFlashLight(bool Target);
-    void FlashLightButton() { SwitchFlashLight(!FlashLightOn); }
     /// Plays alarm `Index` on the manager's own source (`source` is not used).
     void PlayAShot(vorrel::AudioSource* source, int Index);
     /// Lets the killers out (the master) and the rats (every client).
