@@ -61,6 +61,7 @@ private:
     double redlightHeardAt = -1;
     double nearAlarmAt = -1;
     bool chasedBefore = false;
+    double chasedSince = -1;
 
     // What the bot is doing.
     enum class Doing { Wandering, Freezing, Fleeing };
