@@ -1,10 +1,17 @@
-// Whole rounds of 24 bot clients on the in-process relay, every client at 60 frames per second,
-// on one thread: how many times faster than real time a round plays, and the memory it takes.
-// One benchmark per mode that has a scene.
+// Whole rounds of bot clients on the in-process relay, every client at 60 frames per second, on
+// one thread: how many times faster than real time a round plays, and the memory it takes. One
+// benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
+// build of the hide-and-seek level's navigation mesh, which every client makes once.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <memory>
+
 #include "bots/match.h"
+#include "engine/core/context.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/navigation/nav_mesh_sources.h"
+#include "scenes/hide_and_seek/hide_and_seek_scene.h"
 
 using namespace vorrel::bots;
 
@@ -45,6 +52,28 @@ BENCHMARK_CAPTURE(BM_Round, runchase, "runchase")->Arg(24)->Iterations(1)->Unit(
 BENCHMARK_CAPTURE(BM_Round, catchhat, "catchhat")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, lightningbolt, "lightningbolt")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, glassbridge, "glassbridge")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Sixteen players: the master lets both of the level's killers out.
+BENCHMARK_CAPTURE(BM_Round, hideandseek, "hideandseek")->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_HideAndSeekNavMeshBuild(benchmark::State& state) {
+    Kavo::Scenes::RegisterHideAndSeekScene();
+    auto client = std::make_unique<vorrel::ClientContext>("bench", 1);
+    vorrel::ContextScope scope(*client);
+    client->scenes.Load(Kavo::Scenes::kHideAndSeekScene);
+    client->Tick(1.0f / 60);
+    const vorrel::NavMeshGeometry geometry = vorrel::CollectNavMeshGeometry(client->world);
+    const vorrel::NavMeshBuildSettings settings;
+    int polygons = 0;
+    for (auto _ : state) {
+        std::unique_ptr<vorrel::NavMesh> mesh = vorrel::NavMesh::Build(geometry, settings);
+        polygons = mesh ? mesh->PolygonCount() : 0;
+        benchmark::DoNotOptimize(mesh.get());
+    }
+    state.counters["polygons"] = polygons;
+    state.counters["triangles"] = geometry.TriangleCount();
+}
+BENCHMARK(BM_HideAndSeekNavMeshBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/button.h"
 #include "game/character/character.h"
 #include "game/modes/hide_and_seek/hide_and_seek_mode_manager.h"
 #include "game/modes/hide_and_seek/hide_and_seek_mode_window.h"
@@ -48,6 +49,9 @@ constexpr float kReleaseDistance = 7.5f;
 /// Standing still, the bot keeps a close killer this far off the middle of its view: out of its
 /// eye, in the corner of it.
 constexpr float kSideGlance = 72;
+/// A red light heard is the bot's concern when a killer was seen this near this recently.
+constexpr float kRedlightConcern = 12;
+constexpr double kRedlightConcernMemory = 6;
 /// A red light lasts 3 s; the bot stands a little longer.
 constexpr double kRedlightStand = Kavo::Game::Killer::RuleTime + 0.6;
 /// A killer unseen for this long while the bot stands has gone.
@@ -157,7 +161,10 @@ void HideAndSeekBrain::Listen(Bot& bot, const Look& look) {
         }
     }
     // The chase music starts: the bot looks round for what is after it.
-    if (look.chased && !chasedBefore && !bot.SkillSetting().Slips(bot.Dice())) scanUntil = bot.Now() + kScanSeconds;
+    if (look.chased && !chasedBefore) {
+        chasedSince = bot.Now();
+        if (!bot.SkillSetting().Slips(bot.Dice())) scanUntil = bot.Now() + kScanSeconds;
+    }
     chasedBefore = look.chased;
 }
 
@@ -191,8 +198,14 @@ void HideAndSeekBrain::Play(Bot& bot, const Look& look) {
     const bool threatFresh = threat.time >= 0 && now - threat.time < kSightingMemory;
     const float threatDistance = threat.time >= 0 ? FlatDistance(threat.position, look.position) : 1e9f;
     const float freezeDistance = kFreezeDistanceClumsy + (kFreezeDistanceSharp - kFreezeDistanceClumsy) * skill.level;
-    // Whoever hears a red light called stands still: the killer may be nearer than it looks.
-    const bool redlightOn = redlightHeardAt >= 0 && now - redlightHeardAt < kRedlightStand;
+    // A red light called while a killer was seen near, or by the killer after the bot, is the
+    // bot's to stand through: that killer may be nearer than it looks. One that came after the
+    // bot unseen means to kill it silently, and standing would be the end of it.
+    const bool killerAround = threat.time >= 0 && now - threat.time < kRedlightConcernMemory &&
+                              threatDistance < kRedlightConcern;
+    const bool seenChaser = look.chased && threat.time >= chasedSince;
+    const bool redlightOn =
+        redlightHeardAt >= 0 && now - redlightHeardAt < kRedlightStand && (killerAround || seenChaser);
     UseLight(bot, look);
 
     if (doing == Doing::Freezing) {
@@ -272,10 +285,11 @@ void HideAndSeekBrain::Wander(Bot& bot, const Look& look) {
 
 void HideAndSeekBrain::UseLight(Bot& bot, const Look& look) {
     const double now = bot.Now();
-    vorrel::Button* button = nullptr;
-    if (Kavo::Game::ModeWindow* window = screen->Window(); window && window->gameNode)
-        if (Transform* found = window->gameNode->transform.Find(Kavo::Game::kFlashButtonName))
-            button = found->Owner().Get<vorrel::Button>();
+    if (!lightButton)
+        if (Kavo::Game::ModeWindow* window = screen->Window(); window && window->gameNode)
+            if (Transform* found = window->gameNode->transform.Find(Kavo::Game::kFlashButtonName))
+                lightButton = found->Owner().Get<vorrel::Button>();
+    vorrel::Button* button = lightButton.Get();
     if (!button) return;
     const bool wasteful = bot.SkillSetting().level < 0.5f;
     if (look.lightOn) {

@@ -15,7 +15,12 @@
 #include "bots/brain.h"
 #include "bots/modes.h"
 #include "bots/screen.h"
+#include "engine/core/object.h"
 #include "engine/math/vector.h"
+
+namespace vorrel {
+class Button;
+}
 
 namespace vorrel::bots {
 
@@ -23,11 +28,9 @@ class HideAndSeekBrain final : public Brain {
 public:
     void Think(Bot& bot) override;
 
-    /// What the bot did at the last close call (for tests of the brain).
-    enum class Slip { None, Stared, WalkedOn };
-    Slip LastSlip() const { return lastSlip; }
-
 private:
+    /// What the bot did wrong at the last close call.
+    enum class Slip { None, Stared, WalkedOn };
     struct Look;
     struct Sighting {
         Vector3 position;
@@ -52,11 +55,13 @@ private:
     Vector3 FarthestPointFrom(Bot& bot, Vector3 from, Vector3 danger);
 
     std::unique_ptr<Screen> screen;
+    Weak<Button> lightButton;
     /// The killer seen last, and when.
     Sighting threat;
     double redlightHeardAt = -1;
     double nearAlarmAt = -1;
     bool chasedBefore = false;
+    double chasedSince = -1;
 
     // What the bot is doing.
     enum class Doing { Wandering, Freezing, Fleeing };

@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, kLayerCount> kLayerNames = [] {
     names[Layers::Wall] = "Wall";
     names[Layers::ShotThroughMore] = "ShotThroughMore";
     names[Layers::Debris] = "Debris";
+    names[Layers::HideSpot] = "HideSpot";
     return names;
 }();
 }  // namespace

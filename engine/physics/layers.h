@@ -32,6 +32,8 @@ constexpr int Wall = 16;
 constexpr int ShotThroughMore = 18;
 /// Pieces of broken things, which touch only the scenery.
 constexpr int Debris = 20;
+/// Hiding spots of the killers' level, and the spheres that find them.
+constexpr int HideSpot = 21;
 }  // namespace Layers
 
 constexpr LayerMask LayerBit(int layer) { return layer >= 0 && layer < kLayerCount ? LayerMask{1} << layer : 0; }

@@ -62,7 +62,7 @@ constexpr Vector3 kPillarSize{1.2f, 3, 1.2f};
 /// Half the size of a killer's lair.
 constexpr float kLairHalfSize = 4;
 constexpr float kRatSpeed = 3;
-constexpr int kRatCount = 3;
+constexpr int kRatCount = 2;
 constexpr float kSpiderStep = 2;
 const vorrel::Color kDarkness{0.02f, 0.02f, 0.05f, 1};
 
@@ -122,21 +122,9 @@ std::vector<Transform*> BuildArena(Transform* parent) {
     return keyPoints;
 }
 
-void BuildLair(Transform* parent, int killer) {
-    GameObject* lair = vorrel::CreateObject("Lair_" + std::to_string(killer), parent);
-    Transform* t = &lair->transform;
-    const Vector3 c = Level::Lair(killer);
-    const float h = kLairHalfSize;
-    AddWalkableFloor(t, "Floor", c, 2 * h, 2 * h);
-    AddSideWall(t, "WallWest", c.x - h, c.z - h, c.z + h);
-    AddSideWall(t, "WallEast", c.x + h, c.z - h, c.z + h);
-    AddCrossWall(t, "WallSouth", c.z - h, c.x - h, c.x + h);
-    AddCrossWall(t, "WallNorth", c.z + h, c.x - h, c.x + h);
-}
-
-KillerRadar* AddRadar(Transform& killer, const char* name, float radius, const char* tag) {
+KillerRadar* AddRadar(Transform& killer, const char* name, float radius, const char* tag, int layer) {
     GameObject* object = vorrel::CreateObject(name, &killer);
-    object->layer = HideAndSeekModeManager::SenseLayer;
+    object->layer = layer;
     object->transform.SetLocalPosition({0, 1, 0});
     object->Add<vorrel::SphereCollider>()->SetIsTrigger(true);
     return object->AddWith<KillerRadar>([&](KillerRadar& radar) {
@@ -148,18 +136,18 @@ KillerRadar* AddRadar(Transform& killer, const char* name, float radius, const c
 void BuildRats(Transform* parent) {
     for (int i = 0; i < kRatCount; ++i) {
         GameObject* rat = vorrel::CreateObject("Rat_" + std::to_string(i), parent);
-        rat->transform.SetPosition(Level::KeyPoint(1 + 3 * i) + Vector3{2, 0, -2});
+        rat->transform.SetPosition(Level::KeyPoint(1 + 4 * i) + Vector3{2, 0, -2});
         rat->Add<vorrel::NavMeshAgent>()->speed = kRatSpeed;
         rat->Add<Kavo::Game::RatPartol>();
     }
 }
 
-/// The spiders' loop: through the rooms of the outer ring, a little off their middles.
+/// The spiders' loop: through the rooms of the outer ring but one, a little off their middles.
 void BuildSpiders(Transform* parent) {
     GameObject* object = vorrel::CreateObject("SpiderManager", parent);
     auto* spiders = object->Add<Kavo::Game::SpiderManager>();
     for (const char* path : kSpiderTemplates) spiders->spider.push_back(vorrel::Resources::LoadTemplate(path));
-    constexpr int kRing[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    constexpr int kRing[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 2}};
     for (const auto& room : kRing)
         for (float along : {-kSpiderStep, kSpiderStep}) {
             GameObject* point = vorrel::CreateObject("SpiderPoint", &object->transform);
@@ -209,7 +197,7 @@ void BuildHideAndSeekHud() {
 
 Vector3 HideAndSeekLevel::KeyPoint(int index) { return RoomCentre(index % RoomsPerSide, index / RoomsPerSide); }
 
-Vector3 HideAndSeekLevel::Lair(int killer) { return {HalfSize + 56, 0, -10 + 20 * static_cast<float>(killer)}; }
+Vector3 HideAndSeekLevel::Lair(int killer) { return {-10 + 20 * static_cast<float>(killer), LairDepth, 0}; }
 
 Vector3 HideAndSeekLevel::ReleasePoint(int killer) {
     const float side = killer % 2 ? 3.0f : -3.0f;
@@ -251,10 +239,11 @@ Killer* AddKiller(Transform* parent, int index) {
         body.SetCenter({0, 1, 0});
     });
     auto* sync = root->Add<vorrel::net::NetTransformSync>();
-    KillerRadar* large = AddRadar(root->transform, "LargeRadar", Level::LargeRadarRadius, "Player");
-    KillerRadar* small = AddRadar(root->transform, "SmallRadar", Level::SmallRadarRadius, "Player");
+    constexpr int players = HideAndSeekModeManager::PlayerSenseLayer;
+    KillerRadar* large = AddRadar(root->transform, "LargeRadar", Level::LargeRadarRadius, "Player", players);
+    KillerRadar* small = AddRadar(root->transform, "SmallRadar", Level::SmallRadarRadius, "Player", players);
     KillerRadar* spots = AddRadar(root->transform, "HidePointRadar", Level::HidePointRadarRadius,
-                                  Kavo::Game::HidePoint::Tag);
+                                  Kavo::Game::HidePoint::Tag, HideAndSeekModeManager::HideSpotLayer);
     GameObject* eye = vorrel::CreateObject("Eye", &root->transform);
     // Sight runs a metre above the eye: from head height.
     eye->transform.SetLocalPosition({0, 0.7f, 0.2f});
@@ -280,10 +269,22 @@ Killer* AddKiller(Transform* parent, int index) {
     return killer;
 }
 
+void AddKillerLair(Transform* parent, int killer) {
+    GameObject* lair = vorrel::CreateObject("Lair_" + std::to_string(killer), parent);
+    lair->transform.SetPosition(Level::Lair(killer));
+    Transform* t = &lair->transform;
+    const float h = kLairHalfSize;
+    AddWalkableFloor(t, "Floor", {0, 0, 0}, 2 * h, 2 * h);
+    AddSideWall(t, "WallWest", -h, -h, h);
+    AddSideWall(t, "WallEast", h, -h, h);
+    AddCrossWall(t, "WallSouth", -h, -h, h);
+    AddCrossWall(t, "WallNorth", h, -h, h);
+}
+
 void AddHidePoint(Transform* parent, Vector3 position, Vector3 facing) {
     GameObject* spot = vorrel::CreateObject("HidePoint", parent);
     spot->tag = Kavo::Game::HidePoint::Tag;
-    spot->layer = HideAndSeekModeManager::SenseLayer;
+    spot->layer = HideAndSeekModeManager::HideSpotLayer;
     spot->transform.SetPosition(position);
     spot->AddWith<vorrel::SphereCollider>([](vorrel::SphereCollider& sphere) {
         sphere.SetIsTrigger(true);
@@ -301,7 +302,7 @@ void BuildHideAndSeekScene(vorrel::ClientContext& client) {
                      kWaitingRoomDoorHalfWidth);
     manager->KeyPoints = BuildArena(&level->transform);
     for (int k = 0; k < Level::KillerCount; ++k) {
-        BuildLair(&level->transform, k);
+        AddKillerLair(&level->transform, k);
         AddKiller(&level->transform, k);
     }
     BuildRats(&level->transform);

@@ -1,7 +1,7 @@
 // The scene "HideAndSeekScene": a closed waiting room, and a dark arena of nine rooms whose walls
-// break the line of sight, joined by doorways that never line up, with crates for cover, a key
+// break the line of sight, joined by doorways that never line up, with a pillar for cover, a key
 // point in the middle of each room, hiding spots in the corners, rats and spiders. The killers
-// wait in sealed lairs outside the arena until the master lets them in at the room of the last key
+// wait in sealed lairs under the arena until the master lets them in at the room of the last key
 // point, where no player enters.
 #pragma once
 
@@ -39,14 +39,19 @@ struct HideAndSeekLevel {
     /// The key points, one in the middle of each room; the last is where killers come in.
     static constexpr int KeyPointCount = RoomsPerSide * RoomsPerSide;
     static vorrel::Vector3 KeyPoint(int index);
-    /// The killers the level holds, where each waits, and where each comes into the arena.
+    /// The killers the level holds, where each waits, and where each comes into the arena. The
+    /// lairs lie deep under the arena, out of reach of a waiting killer's spheres.
     static constexpr int KillerCount = 2;
+    static constexpr float LairDepth = -40;
     static vorrel::Vector3 Lair(int killer);
     static vorrel::Vector3 ReleasePoint(int killer);
     /// The scene view ids of the killers' network views.
     static constexpr int FirstKillerViewId = 100;
-    /// Reach of a killer's spheres: players it perceives, players within its kill range, and
-    /// hiding spots it may go to.
+    /// Reach of a killer's spheres: players it perceives (enough for its 30 m back cone),
+    /// players within its kill range (beyond the 3 m it stops short of its target, so the target
+    /// is in it), and hiding spots it may go to (the corners of the room it stands in). Rooms are
+    /// 16 m across, so a killer in sight across a room is still beyond its small sphere, and a
+    /// doorway round the corner breaks its sight within a few steps.
     static constexpr float LargeRadarRadius = 32;
     static constexpr float SmallRadarRadius = 4;
     static constexpr float HidePointRadarRadius = 9;
@@ -55,8 +60,10 @@ struct HideAndSeekLevel {
 // The pieces the level is made of, for smaller levels built round them.
 /// The mode's manager with its sounds, the game manager and the HUD.
 Kavo::Game::HideAndSeekModeManager* AddHideAndSeekManager(vorrel::ClientContext& client);
-/// Killer `index` (0 up to KillerCount) in its lair, with its spheres, eye, footsteps and view.
+/// Killer `index` (0 up to KillerCount) in its lair, with its spheres, eye, footsteps and view;
+/// and the sealed lair it waits in.
 Kavo::Game::Killer* AddKiller(vorrel::Transform* parent, int index);
+void AddKillerLair(vorrel::Transform* parent, int index);
 /// A hiding spot at `position` from which a killer watches along `facing`.
 void AddHidePoint(vorrel::Transform* parent, vorrel::Vector3 position, vorrel::Vector3 facing);
 

@@ -1,7 +1,5 @@
 #include "mode_room_fixture.h"
 
-#include <filesystem>
-
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
@@ -12,6 +10,7 @@
 #include "game/network/lobby_manager.h"
 #include "game/ui/hud/mode_window_layout.h"
 #include "room_gathering.h"
+#include "scene_clients.h"
 #include "scenes/scene_catalog.h"
 
 namespace Kavo::Scenes::testing {
@@ -44,14 +43,7 @@ void ModeRoom::Start(Game::GameMode mode, int clients, double frameTime, float l
         10));
 }
 
-void ModeRoom::TearDown() {
-    if (!sim) return;
-    std::vector<std::string> folders;
-    for (int i = 0; i < Clients(); ++i) folders.push_back(Client(i).Service<vorrel::Device>().DataPath());
-    sim.reset();
-    std::error_code error;
-    for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
-}
+void ModeRoom::TearDown() { RemoveClients(sim); }
 
 int ModeRoom::Master() {
     for (int i = 0; i < Clients(); ++i)
@@ -59,20 +51,9 @@ int ModeRoom::Master() {
     return -1;
 }
 
-Character* ModeRoom::Local(int i) {
-    return On(i, []() -> Character* {
-        return Game::GameManager::Instance ? Game::GameManager::Instance->localCharacter : nullptr;
-    });
-}
+Character* ModeRoom::Local(int i) { return LocalCharacterOf(*sim, i); }
 
-Character* ModeRoom::CopyOf(int viewer, int owner) {
-    const int actor = Actor(owner);
-    return On(viewer, [actor]() -> Character* {
-        for (Character* character : *Character::Characters)
-            if (character->ID() == actor) return character;
-        return nullptr;
-    });
-}
+Character* ModeRoom::CopyOf(int viewer, int owner) { return CopyOfPlayer(*sim, viewer, owner); }
 
 bool ModeRoom::DeadEverywhere(int owner, int firstViewer) {
     for (int viewer = firstViewer; viewer < Clients(); ++viewer) {

@@ -23,22 +23,23 @@ HideAndSeekModeManager::HideAndSeekModeManager() : ModeManager(GameMode::HideAnd
 void HideAndSeekModeManager::OnCreate() {
     RoundLifecycle::OnCreate();
     Instance = this;
-    KeepSensesToPlayers(true);
+    KeepSensesApart(true);
 }
 
 void HideAndSeekModeManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
     // The dark and the senses stay with this level.
     Context().Service<vorrel::RenderSettings>().fog = false;
-    KeepSensesToPlayers(false);
+    KeepSensesApart(false);
     RoundLifecycle::OnDestroy();
 }
 
-void HideAndSeekModeManager::KeepSensesToPlayers(bool keep) {
+void HideAndSeekModeManager::KeepSensesApart(bool apart) {
     vorrel::PhysicsWorld& physics = vorrel::CurrentPhysics();
     for (int layer = 0; layer < vorrel::kLayerCount; ++layer) {
-        const bool meets = layer == SenseLayer || layer == vorrel::Layers::Player || layer == vorrel::Layers::PlayerIgnore;
-        if (!meets) physics.IgnoreLayerCollision(SenseLayer, layer, keep);
+        if (layer != vorrel::Layers::Player && layer != vorrel::Layers::PlayerIgnore)
+            physics.IgnoreLayerCollision(PlayerSenseLayer, layer, apart);
+        if (layer != HideSpotLayer) physics.IgnoreLayerCollision(HideSpotLayer, layer, apart);
     }
 }
 

@@ -35,9 +35,11 @@ public:
     /// The local player's look test: its view cone is this wide and reaches this far.
     static constexpr float LookAngle = 120.0f;
     static constexpr float LookRadius = 200.0f;
-    /// The layer of the killers' spheres and the hiding spots they sense: it meets only players
-    /// and itself, so that a sphere reaching over the walls costs nothing for them.
-    static constexpr int SenseLayer = vorrel::Layers::IgnoreRaycast;
+    /// The layers of what the killers sense with their spheres: the spheres that track players
+    /// meet only players, those that find hiding spots only the spots, so that a sphere reaching
+    /// over the walls costs nothing for them.
+    static constexpr int PlayerSenseLayer = vorrel::Layers::IgnoreRaycast;
+    static constexpr int HideSpotLayer = vorrel::Layers::HideSpot;
     /// Alarm clips: the local player came near a killer; a killer calls red light.
     static constexpr int NearAlarmClip = 0;
     static constexpr int RedlightAlarmClip = 2;
@@ -63,7 +65,6 @@ public:
 
     /// Switches the local head light; switching on is refused unless the charge is above 1 s.
     void SwitchFlashLight(bool Target);
-    void FlashLightButton() { SwitchFlashLight(!FlashLightOn); }
     /// Plays alarm `Index` on the manager's own source (`source` is not used).
     void PlayAShot(vorrel::AudioSource* source, int Index);
     /// Lets the killers out (the master) and the rats (every client).
@@ -90,8 +91,8 @@ protected:
     vorrel::Component* JoystickInputComponent() override;
 
 private:
-    /// Makes the sense layer meet only players and itself, or undoes that.
-    void KeepSensesToPlayers(bool keep);
+    /// Makes the sense layers meet only what they sense, or undoes that.
+    void KeepSensesApart(bool apart);
 
     bool localDeathShown = false;
 };

@@ -13,11 +13,10 @@
 // where they are. Every client keeps the killers' perception itself: who is inside their spheres
 // (trigger contacts) and who has seen them ("RPC_Seekiller").
 //
-// Speeds and reach, for a player who walks at 6 m/s: a patrolling killer walks at 4, and chases
-// at 4.8 after a player who has not seen it and at 6 after one who has. A player who keeps an eye
-// out sees it coming from beyond its 20 m front reach (its 4 m small sphere is where it kills),
-// and can round a corner out of its close sight faster than it closes in; one who never looks
-// round is walked down from behind.
+// Speeds, for a player who runs at 6 m/s: a patrolling killer walks at 4, and chases at 4.8 after
+// a player who has not seen it and at 6 after one who has. A player who has seen it coming keeps
+// its lead round corners, out of the killer's close sight, and stands still when it comes close
+// anyway; a player who never looks round is walked down before it knows.
 #pragma once
 
 #include <cstdint>
@@ -111,9 +110,11 @@ public:
     void ClearTarget();
     /// Takes `c` as the target if it may and chases; true when `c` is the target.
     bool FindPlayer(Character* c);
-    /// Tells every client that `c` has seen this killer.
+    /// Tells every client that `c` has seen this killer ("RPC_Seekiller"). Only the client that
+    /// owns `c` may say so; the others' claims are refused.
     void SeeKiller(Character* c);
-    /// Tells every client that `c` has been caught.
+    /// Tells every client that `c` has been caught ("RPC_PlayerDead" on its view), as the master
+    /// or `c`'s own client may (the mode's character link checks the sender).
     void KillCharacter(Character* c);
     /// Whether this client knows that `c` has seen this killer.
     bool HasSeen(const Character* c) const { return Holds(SeeMeCharacter, c); }
