@@ -41,8 +41,6 @@ constexpr float kPatienceMin = 3, kPatienceMax = 12;
 constexpr int kSecondsPerRowLeft = 4;
 constexpr int kSecondsSpare = 6;
 
-int SideOf(int paneIndex) { return paneIndex % 2; }
-
 }  // namespace
 
 bool GlassBridgeRoute::RaceOn(Bot&, Vector3) {

@@ -45,7 +45,9 @@ TEST(VorrelTerrainPickTest, APickIsAnyOtherPieceWithTheSameChance) {
         int allowed = 0;
         for (bool a : c.allowed) allowed += a;
         for (size_t piece = 0; piece < c.allowed.size(); ++piece)
-            if (c.allowed[piece]) EXPECT_NEAR(seen[piece], kDraws / allowed, kDraws / allowed / 10) << piece;
+            if (c.allowed[piece]) {
+                EXPECT_NEAR(seen[piece], kDraws / allowed, kDraws / allowed / 10) << piece;
+            }
     }
 }
 

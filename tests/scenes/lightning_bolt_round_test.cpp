@@ -220,7 +220,9 @@ TEST_F(LightningRound, WhenTheMasterLeavesTheNewMasterLightsAndDeliversAndEveryb
         RunFor(0.3);
         Place(2, Battery(2, lit)->transform().Position() + vorrel::Vector3{0, 0.2f, 0});
         ASSERT_TRUE(RunUntil([&] { return Manager(2)->IOwnLightning; }, 2));
-        if (shot == 1) ASSERT_TRUE(RunUntil([&] { return Manager(1)->s == State::Active; }, 6));
+        if (shot == 1) {
+            ASSERT_TRUE(RunUntil([&] { return Manager(1)->s == State::Active; }, 6));
+        }
         Place(2, {0, 0.2f, -20});
         Place(1, {0, 0.2f, -10});
         RunFor(0.5);
