@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "game/core/game_util.h"
 #include "net/transport/udp.h"
 
 namespace vorrel::app {
@@ -40,9 +41,11 @@ double ParseRate(const std::string& option, const std::string& text) {
     return value;
 }
 
-// A mode a tournament round can play: one the bots play in a scene of its own.
+// A mode a tournament round can play: a numbered mode the bots play in a scene of its own (hide
+// and seek matches in a pool of its own and is no tournament round).
 bool PlaysARound(const bots::ModeEntry& entry) {
-    return !entry.IsTournament() && !entry.scene.empty() && SceneRegistry::Has(entry.scene);
+    return !entry.IsTournament() && entry.gameMode >= 1 && entry.gameMode <= GameUtil::ModeNum && !entry.scene.empty() &&
+           SceneRegistry::Has(entry.scene);
 }
 
 std::string RoundModeList(const bots::ModeTable& modes) {
@@ -72,7 +75,7 @@ std::string ParseKnockoutModes(const std::string& text, const bots::ModeTable& m
         const int number = ParseNumber<int>(option, piece, 1, std::numeric_limits<int>::max());
         const bots::ModeEntry* entry = modes.FindByGameMode(number);
         if (!entry || !PlaysARound(*entry))
-            throw BadOption(fmt::format("{}: mode {} has no scene to play a round in (modes with one: {})", option,
+            throw BadOption(fmt::format("{}: mode {} cannot play a tournament round (modes that can: {})", option,
                                         number, RoundModeList(modes)));
     }
     return text;

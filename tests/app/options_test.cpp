@@ -142,6 +142,7 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_9_1"},
         {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_4_1"},
         {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_21_1"},
+        {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_22_1"},
         {"play", "--mode", "knockout", "--players", "16", "--knockout-modes", "1_1_99999999999"},
         {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "1.5"},
         {"play", "--mode", "puppets", "--players", "8", "--ad-fill", "-0.1"},
