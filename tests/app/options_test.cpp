@@ -24,6 +24,11 @@ bots::ModeTable TestModes() {
     unbuilt.gameMode = 9;
     unbuilt.scene = "OptionsTestSceneNeverBuilt";
     modes.Add(unbuilt);
+    // A mode with a scene of its own whose number is no tournament round.
+    bots::ModeEntry apart = puppets;
+    apart.name = "apart";
+    apart.gameMode = 22;
+    modes.Add(apart);
     bots::ModeEntry knockout;
     knockout.name = "knockout";
     knockout.gameMode = 21;
