@@ -6,11 +6,11 @@
 #include "engine/render/render_settings.h"
 #include "engine/time/clock.h"
 #include "game/character/character.h"
-#include "game/character/joystick_input.h"
 #include "game/core/game_manager.h"
 #include "game/modes/hide_and_seek/killer.h"
 #include "game/modes/hide_and_seek/killer_rules.h"
 #include "game/modes/hide_and_seek/rat_partol.h"
+#include "game/modes/shared/characters_in_play.h"
 #include "net/client/net_client.h"
 #include "net/client/room.h"
 
@@ -129,18 +129,8 @@ void HideAndSeekModeManager::PlayAShot(vorrel::AudioSource*, int Index) {
 }
 
 void HideAndSeekModeManager::GameOver() {
-    Character* local = LocalCharacter();
-    if (!local) return;
     // A kill that has reached this client counts even before the character shows it.
-    const bool isWin = local->characterState() != CharacterState::Dead && !local->inputProcessor->IsDead();
-    if (!isWin) local->inputProcessor->SetIsDead(true);
-    ChangeActiveState(false);
-    ShowResult(isWin);
-}
-
-vorrel::Component* HideAndSeekModeManager::JoystickInputComponent() {
-    Character* local = LocalCharacter();
-    return local ? local->Get<JoystickInput>() : nullptr;
+    if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
 }  // namespace Kavo::Game

@@ -88,7 +88,6 @@ protected:
     void PlayAudio(RoundState state) override;
     /// Whoever is alive wins.
     void GameOver() override;
-    vorrel::Component* JoystickInputComponent() override;
 
 private:
     /// Makes the sense layers meet only what they sense, or undoes that.
