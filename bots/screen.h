@@ -39,6 +39,8 @@ public:
     Outcome ResultShown();
     /// The window shows the remaining time (while the round runs).
     bool ClockShown();
+    /// The window shows its panel for a lost connection.
+    bool DisconnectShown();
 
     /// Stick values that walk the character from `from` towards `to`, as the view's camera
     /// turns them (a push away from the camera walks into the screen).

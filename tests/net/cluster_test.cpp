@@ -217,8 +217,10 @@ TEST_F(ClusterTest, ADeadNodesRoomsLeaveTheDirectoryWhenItsHeartbeatExpires) {
     const auto killed = Clock::now();
     EXPECT_EQ(Listed(1, doomed).players, 1) << "a node that says no goodbye is listed until its heartbeat expires";
     const double expiry = ClusterNodes::QuickSettings().heartbeatTtlMs / 1000.0;
-    ASSERT_TRUE(RunUntil([&] { return Listed(1, doomed).players < 0; }, expiry + 1));
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - killed).count(), expiry * 0.9);
+    const double interval = static_cast<double>(ClusterNodes::QuickSettings().heartbeatIntervalUs) * 1e-6;
+    ASSERT_TRUE(RunUntil([&] { return Listed(1, doomed).players < 0; }, expiry + interval + 0.5));
+    // Gone no sooner than the last heartbeat's expiry.
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - killed).count(), expiry - interval);
     EXPECT_EQ(Listed(2, survivor).players, 1);
     EXPECT_TRUE(RunUntil([&] { return !Net(0).IsConnected(); }));
     EXPECT_TRUE(Seen(0).Saw("disconnected Timeout"));
