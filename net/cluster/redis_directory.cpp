@@ -25,30 +25,40 @@ end
 local function alive(node)
   return redis.call('EXISTS', P .. ':node:' .. node) == 1
 end
+-- Room and seat keys stay apart whatever a room is called: a name cannot end one and start the other.
+local function seats_key(pool, name)
+  return pool .. ':seats:' .. name
+end
+local function rooms_of(node)
+  return P .. ':rooms-of:' .. node
+end
 local function drop_room(rk)
   local r = redis.call('HMGET', rk, 'node', 'pool', 'name')
-  redis.call('DEL', rk, rk .. ':seats')
-  if r[2] then redis.call('ZREM', r[2], r[3]) end
-  if r[1] then redis.call('SREM', P .. ':node:' .. r[1] .. ':rooms', rk) end
+  redis.call('DEL', rk)
+  if r[2] then
+    redis.call('DEL', seats_key(r[2], r[3]))
+    redis.call('ZREM', r[2], r[3])
+  end
+  if r[1] then redis.call('SREM', rooms_of(r[1]), rk) end
 end
 local function forget_rooms(node)
-  local set = P .. ':node:' .. node .. ':rooms'
+  local set = rooms_of(node)
   for _, rk in ipairs(redis.call('SMEMBERS', set)) do drop_room(rk) end
   redis.call('DEL', set)
 end
 -- Seats left once the tickets that ran out are dropped; a room without a limit always has one.
-local function free_seats(rk, max, players)
-  redis.call('ZREMRANGEBYSCORE', rk .. ':seats', '-inf', '(' .. now_ms())
+local function free_seats(sk, max, players)
+  redis.call('ZREMRANGEBYSCORE', sk, '-inf', '(' .. now_ms())
   if max == 0 then return 1 end
-  return max - players - redis.call('ZCARD', rk .. ':seats')
+  return max - players - redis.call('ZCARD', sk)
 end
 -- A seat of this node's own room is counted at once; one elsewhere is held under the ticket.
-local function hold(rk, name, node, requester, ticket, ttl)
+local function hold(rk, sk, name, node, requester, ticket, ttl)
   if node == requester then
     redis.call('HINCRBY', rk, 'players', 1)
     return {'here', name}
   end
-  redis.call('ZADD', rk .. ':seats', now_ms() + ttl, ticket)
+  redis.call('ZADD', sk, now_ms() + ttl, ticket)
   return {'elsewhere', name, redis.call('HGET', P .. ':node:' .. node, 'address') or ''}
 end
 -- ARGV: P, pool, name, node, max, open, visible, players, count, then count key/value pairs.
@@ -72,7 +82,7 @@ local function write_listing(rk)
   else
     redis.call('ZREM', pool, name)
   end
-  redis.call('SADD', P .. ':node:' .. node .. ':rooms', rk)
+  redis.call('SADD', rooms_of(node), rk)
 end
 )lua";
 
@@ -130,8 +140,9 @@ for _, name in ipairs(redis.call('ZRANGE', pool, 0, -1)) do
       if not fits then break end
       fits = redis.call('HGET', rk, 'p:' .. ARGV[8 + 2 * i]) == ARGV[9 + 2 * i]
     end
-    if fits and free_seats(rk, max, players) > 0 then
-      return hold(rk, name, r[1], requester, ticket, ttl)
+    local sk = seats_key(pool, name)
+    if fits and free_seats(sk, max, players) > 0 then
+      return hold(rk, sk, name, r[1], requester, ticket, ttl)
     end
   end
 end
@@ -147,8 +158,9 @@ if not alive(r[1]) then
   return {'none'}
 end
 if r[4] ~= '1' then return {'closed'} end
-if free_seats(rk, tonumber(r[2]), tonumber(r[3])) <= 0 then return {'full'} end
-return hold(rk, ARGV[3], r[1], ARGV[4], ARGV[5], tonumber(ARGV[6]))
+local sk = seats_key(ARGV[2], ARGV[3])
+if free_seats(sk, tonumber(r[2]), tonumber(r[3])) <= 0 then return {'full'} end
+return hold(rk, sk, ARGV[3], r[1], ARGV[4], ARGV[5], tonumber(ARGV[6]))
 )lua",
     // List a room, new or changed: the listing's arguments. Another live node's room of the
     // same name is not overwritten.
@@ -166,9 +178,10 @@ return 'done'
     R"lua(
 local rk = ARGV[2] .. ':room:' .. ARGV[3]
 if redis.call('HGET', rk, 'node') ~= ARGV[5] then return 'refused' end
-local expiry = redis.call('ZSCORE', rk .. ':seats', ARGV[4])
+local sk = seats_key(ARGV[2], ARGV[3])
+local expiry = redis.call('ZSCORE', sk, ARGV[4])
 if not expiry then return 'refused' end
-redis.call('ZREM', rk .. ':seats', ARGV[4])
+redis.call('ZREM', sk, ARGV[4])
 if tonumber(expiry) < now_ms() then return 'refused' end
 redis.call('HINCRBY', rk, 'players', 1)
 return 'done'
@@ -184,7 +197,7 @@ return 'done'
 local out = {}
 for _, node in ipairs(redis.call('SMEMBERS', P .. ':nodes')) do
   if alive(node) then
-    for _, rk in ipairs(redis.call('SMEMBERS', P .. ':node:' .. node .. ':rooms')) do
+    for _, rk in ipairs(redis.call('SMEMBERS', rooms_of(node))) do
       local r = redis.call('HMGET', rk, 'pool', 'name', 'players', 'max', 'open', 'visible')
       if r[1] == ARGV[2] then
         for _, v in ipairs({r[2], node, r[3], r[4], r[5], r[6]}) do table.insert(out, v) end

@@ -11,10 +11,12 @@
 // Keys (under the prefix, "vorrel" by default; a single Redis server, not Redis Cluster):
 //   P:nodes                    names of registered nodes
 //   P:node:NAME                {token, address}, expiring: the heartbeat
-//   P:node:NAME:rooms          keys of the node's rooms
+//   P:rooms-of:NAME            keys of the node's rooms
 //   P:pool:LEN:VERSION         open and visible rooms of a version pool, by creation order
 //   POOL:room:NAME             {node, pool, name, max, open, visible, players, seq, p:KEY...}
-//   POOL:room:NAME:seats       tickets of seats held for clients on their way, by expiry
+//   POOL:seats:NAME            tickets of seats held for clients on their way, by expiry
+// The version's length and the fixed word before a room's name keep every key apart whatever
+// bytes clients put in version strings and room names.
 #pragma once
 
 #include <cstdint>

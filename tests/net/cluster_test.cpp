@@ -203,6 +203,19 @@ TEST_F(ClusterTest, OneNameAskedOfTwoNodesAtOnceIsCreatedOnceAndTheOtherGets3276
     EXPECT_TRUE(Fails(1, "create failed 32766"));
     ASSERT_TRUE(Joins(1, [](NetClient& n) { return n.JoinRoom("hall"); }));
     EXPECT_EQ(Net(1).CurrentRoom()->PlayerCount(), 2);
+
+    // Names that look like pieces of the directory's keys are names like any other.
+    for (const char* name : {"hall:seats", "x:room:hall", "hall:seats:hall"}) {
+        const size_t creator = contexts.size();
+        Add(2);
+        ASSERT_TRUE(Joins(creator, [&](NetClient& n) { return n.CreateRoom(name, ModeRoom(1, 2)); })) << name;
+        const size_t joiner = contexts.size();
+        Add(0);
+        ASSERT_TRUE(Joins(joiner, [&](NetClient& n) { return n.JoinRoom(name); })) << name;
+    }
+    EXPECT_TRUE(cluster.Directory(2).Available());
+    EXPECT_EQ(Listed(2, "hall").players, 2);
+    EXPECT_EQ(Listed(2, "hall:seats").players, 2);
 }
 
 TEST_F(ClusterTest, ADeadNodesRoomsLeaveTheDirectoryWhenItsHeartbeatExpires) {
