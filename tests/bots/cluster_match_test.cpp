@@ -83,8 +83,8 @@ private:
     double gameSeconds = 0;
 };
 
-// Twelve bots in two rooms of six stand for the 48 in rooms of 24 of a full-size run, which
-// takes ten times as long; filling a room to its capacity across nodes is the relay tests' part.
+// Twelve bots in two rooms of six stand for 48 in two full rooms of 24, which plays the same way
+// in eight times the time; filling a room to its capacity across nodes is the relay tests' part.
 TEST(ClusterMatchTest, BotsOnThreeNodesFillRoomsAcrossTheNodesAndEveryBotEndsWithAResult) {
     ClusterNodes nodes(3);
     constexpr int kPlayers = 12, kPerRoom = 6;
