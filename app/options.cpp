@@ -9,6 +9,8 @@
 
 #include "engine/core/scene.h"
 #include "game/core/game_util.h"
+#include "net/cluster/redis_directory.h"
+#include "net/core/address.h"
 #include "net/transport/udp.h"
 
 namespace vorrel::app {
@@ -105,12 +107,10 @@ const bots::ModeEntry& ParseMode(const std::string& name, const bots::ModeTable&
     throw BadOption(fmt::format("--mode: unknown mode '{}' (known: {})", name, known.empty() ? "none" : known));
 }
 
-void SplitServer(const std::string& text, std::string& host, int& port) {
-    const size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0)
-        throw BadOption(fmt::format("--server: '{}' is not HOST:PORT", text));
-    host = text.substr(0, colon);
-    port = ParseNumber<int>("--server port", text.substr(colon + 1), 1, 65535);
+net::HostPort ParseAddress(const std::string& option, const std::string& text) {
+    const std::optional<net::HostPort> address = net::ParseHostPort(text);
+    if (!address) throw BadOption(fmt::format("{}: '{}' is not HOST:PORT with a port from 1 to 65535", option, text));
+    return *address;
 }
 
 std::string OneLine(std::string text) {
@@ -128,7 +128,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
-        knockoutModes, adFill, adFailure;
+        knockoutModes, adFill, adFailure, cluster, advertise, nodeName;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -161,6 +161,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                                   "share one address)",
                                   udpLimits.maxPeersPerAddress))
         ->type_name("N");
+    relay->add_option("--cluster", cluster,
+                      "be one node of a cluster of relays sharing the room directory in this Redis server")
+        ->type_name("redis://HOST:PORT");
+    relay->add_option("--advertise", advertise,
+                      "with --cluster: where clients reach this node (default: this machine's host name and --port)")
+        ->type_name("HOST:PORT");
+    relay->add_option("--node-name", nodeName,
+                      "with --cluster: the node's name, unique in the cluster (default: the advertised address)")
+        ->type_name("NAME");
 
     CLI::App* botsCmd = cli.add_subcommand("bots", "bot clients against a relay over UDP");
     botsCmd->add_option("--server", server, "the relay")->required()->type_name("HOST:PORT");
@@ -198,11 +207,30 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             if (relay->count("--max-peers-per-address"))
                 o.maxPeersPerAddress =
                     ParseNumber<int>("--max-peers-per-address", peersPerAddress, 1, static_cast<int>(udpLimits.maxPeers));
+            if (relay->count("--cluster")) {
+                o.cluster = net::ParseRedisUrl(cluster);
+                if (!o.cluster) throw BadOption(fmt::format("--cluster: '{}' is not redis://HOST:PORT", cluster));
+            } else if (relay->count("--advertise") || relay->count("--node-name")) {
+                throw BadOption(relay->count("--advertise") ? "--advertise: only with --cluster"
+                                                            : "--node-name: only with --cluster");
+            }
+            if (relay->count("--advertise")) {
+                ParseAddress("--advertise", advertise);
+                o.advertise = advertise;
+            }
+            if (relay->count("--node-name")) {
+                if (!net::ValidNodeName(nodeName))
+                    throw BadOption(fmt::format("--node-name: '{}' is not 1 to 32 letters, digits, '.', '-', '_' or ':'",
+                                                nodeName));
+                o.nodeName = nodeName;
+            }
             out.command = o;
         } else {
             const bots::ModeEntry& entry = ParseMode(mode, modes);
             BotsOptions o;
-            SplitServer(server, o.host, o.port);
+            const net::HostPort relayAddress = ParseAddress("--server", server);
+            o.host = relayAddress.host;
+            o.port = relayAddress.port;
             o.mode = entry.name;
             o.players = ParseNumber<int>("--players", players, 1, entry.maxPlayers);
             o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());

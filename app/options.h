@@ -4,12 +4,14 @@
 //     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--jitter-ms J] [--loss RATE]
 //                 [--realtime] [--report FILE] [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
 //     vorrel relay --port P [--max-peers-per-address N]
+//                  [--cluster redis://HOST:PORT [--advertise HOST:PORT] [--node-name NAME]]
 //     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE]
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,6 +46,12 @@ struct RelayOptions {
     int port = 0;
     /// Unset: the UDP transport's default.
     std::optional<int> maxPeersPerAddress;
+    /// Set: the relay is a node of the cluster whose room directory is this Redis server.
+    std::optional<std::pair<std::string, uint16_t>> cluster;
+    /// Where clients reach this node (HOST:PORT); empty: this machine's host name and the port.
+    std::string advertise;
+    /// The node's name in the cluster; empty: the advertised address.
+    std::string nodeName;
 };
 
 /// Bot clients in this process, against a relay elsewhere.

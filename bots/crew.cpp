@@ -1,5 +1,6 @@
 #include "bots/crew.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
@@ -28,8 +29,8 @@ int IntProperty(const net::Room& room, std::string_view key, int missing) {
 }  // namespace
 
 Crew::Crew(const std::vector<ClientContext*>& clients, const ModeEntry& m, uint64_t seed,
-           std::function<double()> gameSeconds, const SeatOptions& options)
-    : mode(m), clock(std::move(gameSeconds)) {
+           std::function<double()> gameSeconds, const SeatOptions& options, int perRoom)
+    : mode(m), clock(std::move(gameSeconds)), playersPerRoom(perRoom > 0 ? static_cast<size_t>(perRoom) : clients.size()) {
     Random names(seed);
     const std::vector<std::string> nicknames = MakeNicknames(names, static_cast<int>(clients.size()));
     for (size_t i = 0; i < clients.size(); ++i)
@@ -68,7 +69,22 @@ bool Crew::Gather(std::string& failure) {
         failure = fmt::format("the scene {} is not built", mode.scene);
         return false;
     }
-    BotSeat& first = *seats.front();
+    for (size_t first = 0; first < seats.size(); first += playersPerRoom) {
+        if (first > 0) {
+            // Until the room before closes, matching would put the next room's players in it.
+            net::NetClient& before = seats[first - playersPerRoom]->Net();
+            if (!StepUntil([&] { return !before.InRoom() || !before.CurrentRoom()->IsOpen(); }, clock() + kOthersInLimit)) {
+                failure = "the room before did not close";
+                return false;
+            }
+        }
+        if (!GatherRoom(first, std::min(first + playersPerRoom, seats.size()), failure)) return false;
+    }
+    return true;
+}
+
+bool Crew::GatherRoom(size_t firstSeat, size_t lastSeat, std::string& failure) {
+    BotSeat& first = *seats[firstSeat];
     first.Enter();
     // A tournament's first client settles in the first round's scene, or goes home at once when
     // that round has none.
@@ -86,10 +102,10 @@ bool Crew::Gather(std::string& failure) {
         failure = reason.empty() ? "the first client left the room at once" : "the first client left the tournament: " + reason;
         return false;
     }
-    for (size_t i = 1; i < seats.size(); ++i) seats[i]->Enter();
+    for (size_t i = firstSeat + 1; i < lastSeat; ++i) seats[i]->Enter();
     auto allIn = [&] {
-        for (const auto& seat : seats)
-            if (!seat->InRoom()) return false;
+        for (size_t i = firstSeat; i < lastSeat; ++i)
+            if (!seats[i]->InRoom()) return false;
         return true;
     };
     if (!StepUntil(allIn, clock() + kOthersInLimit)) {

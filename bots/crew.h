@@ -1,6 +1,7 @@
 // The bots of one match, one seat per client, and the course every match takes: the first
 // client matches into a room (it finds none and creates it), the others follow it in, and the
-// bots play until every client has seen the round end. How the clients are stepped (a
+// bots play until every client has seen the round end. Seats may fill several rooms, one after
+// another: the first of the next room starts matching once the room before has closed. How the clients are stepped (a
 // simulation on the in-process relay, or real time against a UDP relay) is the caller's.
 #pragma once
 
@@ -34,9 +35,10 @@ struct MatchProgress {
 
 class Crew {
 public:
-    /// `gameSeconds` is the match's clock; `seed` gives the nicknames.
+    /// `gameSeconds` is the match's clock; `seed` gives the nicknames. The seats go into rooms
+    /// of `playersPerRoom` in their order (0: all into one).
     Crew(const std::vector<ClientContext*>& clients, const ModeEntry& mode, uint64_t seed,
-         std::function<double()> gameSeconds, const SeatOptions& options = {});
+         std::function<double()> gameSeconds, const SeatOptions& options = {}, int playersPerRoom = 0);
     ~Crew();
 
     /// Plays the match to the end of the round, or until `timeLimit` on the match clock;
@@ -55,12 +57,15 @@ private:
     /// Steps until `done` holds (true) or the match clock reaches `limit` (false).
     bool StepUntil(const std::function<bool()>& done, double limit);
     bool Gather(std::string& failure);
+    /// Seats [first, last) into one room: the first alone, then the others.
+    bool GatherRoom(size_t first, size_t last, std::string& failure);
     bool Play(double timeLimit, std::string& failure);
 
     const ModeEntry& mode;
     std::function<double()> clock;
     std::function<void()> step;
     std::vector<std::unique_ptr<BotSeat>> seats;
+    size_t playersPerRoom;
 };
 
 /// Removes folders of clients that are gone, and the folder they were in once it is empty.

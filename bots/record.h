@@ -44,6 +44,8 @@ struct ClientRecord {
     std::string eliminatedHow;
     /// Why the client's tournament ended before its last round (a round without a scene).
     std::string stopReason;
+    /// The mode's window showed its panel for a lost connection.
+    bool disconnected = false;
 };
 
 struct MatchRecord {

@@ -22,6 +22,7 @@ RemoteBots::RemoteBots(RemoteSettings s) : settings(std::move(s)) {
         clients.push_back(std::make_unique<ClientContext>("bot" + std::to_string(i), seeds.Next()));
         net::NetClient& net = clients.back()->Service<net::NetClient>();
         net.settings.connector = net::UdpConnector(settings.host, settings.port);
+        net.settings.nodeConnector = net::UdpNodeConnector();
         net.settings.appVersion = GameUtil::GameVersion;
         contexts.push_back(clients.back().get());
     }

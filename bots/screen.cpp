@@ -60,6 +60,11 @@ Outcome Screen::ResultShown() {
     return Outcome::None;
 }
 
+bool Screen::DisconnectShown() {
+    ModeWindow* w = Window();
+    return w && IsShown(w->disconnectNode);
+}
+
 bool Screen::ClockShown() {
     ModeWindow* w = Window();
     return w && IsShown(w->leftTimeNode);

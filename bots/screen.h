@@ -41,6 +41,8 @@ public:
     bool ClockShown();
     /// The remaining time the clock reads, in seconds; -1 while it shows none.
     int SecondsLeft();
+    /// The window shows its panel for a lost connection.
+    bool DisconnectShown();
 
     /// Stick values that walk the character from `from` towards `to`, as the view's camera
     /// turns them (a push away from the camera walks into the screen).

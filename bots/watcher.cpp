@@ -42,7 +42,7 @@ ClientRecord ClientWatcher::Record() const {
 }
 
 bool ClientWatcher::Done() const {
-    if (backHome) return true;
+    if (backHome || record.disconnected) return true;
     if (mode.IsTournament() || !SawRoundOver()) return false;
     const double since = gameSeconds() - roundOverAt;
     if (record.result == Outcome::None) return since >= kResultGrace;
@@ -95,6 +95,7 @@ void ClientWatcher::Saw(const net::PropertyValue* state) {
 
 void ClientWatcher::AfterFrame() {
     if (const Outcome shown = screen.ResultShown(); shown != Outcome::None) record.result = shown;
+    if (screen.DisconnectShown()) record.disconnected = true;
     const Kavo::Character::Character* own = screen.OwnCharacter();
     if (!own) return;
     hasCharacter = true;

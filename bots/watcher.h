@@ -30,7 +30,8 @@ public:
     bool SawRoundOver() const { return roundOverAt >= 0; }
     /// The match is over for this client: it went home from the mode's scene, or it saw the
     /// round end and showed its result (and, for a mode on the home screen, had time to go
-    /// home), or showed none in time. A tournament is over only at home.
+    /// home), or showed none in time, or it lost its connection to the room. A tournament is
+    /// otherwise over only at home.
     bool Done() const;
     /// The client is in a mode scene it loaded after the home screen.
     bool InModeScene() const { return !record.rounds.empty() && !backHome; }

@@ -120,6 +120,7 @@ bool NetClient::ConnectUsingSettings() {
     state = ClientState::Connecting;
     helloSent = false;
     transportLost = false;
+    moving = false;
     reliableOut.clear();
     unreliableOut.clear();
     sendTimer = streamTimer = pingTimer = 0;
@@ -150,6 +151,7 @@ void NetClient::LoseConnection(DisconnectCause cause, bool dropPending) {
     if (state == ClientState::Joined || state == ClientState::Leaving || state == ClientState::Joining)
         LeaveRoomLocally();
     state = ClientState::Disconnected;
+    moving = false;
     wire::Disconnected message;
     message.set_cause(static_cast<int32_t>(cause));
     AppendMessage(inbox, Out::kDisconnected, message);
@@ -163,6 +165,12 @@ void NetClient::OnTransportConnected() {
     hello.set_nickname(localPlayer.nickName);
     Queue(Channel::Reliable, In::kHello, hello);
     helloSent = true;
+    if (moving) {
+        wire::JoinRoom join;
+        join.set_name(moveRoom);
+        join.set_ticket(moveTicket);
+        Queue(Channel::Reliable, In::kJoinRoom, join);
+    }
     SendPing();
     SendOutgoingCommands();
 }
@@ -195,6 +203,7 @@ bool NetClient::JoinRandomRoom(const Properties& expected, int expectedMaxPlayer
     m.set_expected_max_players(expectedMaxPlayers);
     Queue(Channel::Reliable, In::kJoinRandom, m);
     state = ClientState::Joining;
+    joiningRandom = true;
     return true;
 }
 
@@ -217,6 +226,7 @@ bool NetClient::CreateRoom(std::string_view name, const RoomOptions& options) {
     for (const auto& key : options.customRoomPropertiesForLobby) m.add_listed_keys(key);
     Queue(Channel::Reliable, In::kCreateRoom, m);
     state = ClientState::Joining;
+    joiningRandom = false;
     return true;
 }
 
@@ -230,6 +240,7 @@ bool NetClient::JoinRoom(std::string_view name) {
     m.set_name(std::string(name));
     Queue(Channel::Reliable, In::kJoinRoom, m);
     state = ClientState::Joining;
+    joiningRandom = false;
     return true;
 }
 
@@ -454,6 +465,8 @@ void NetClient::ReceiveStage() {
 void NetClient::Dispatch(wire::ServerMessage& m) {
     switch (m.body_case()) {
         case Out::kWelcome:
+            // A move between nodes goes on joining: the callbacks see nothing of it.
+            if (moving) localPlayer.userId = m.welcome().user_id();
             if (state != ClientState::Connecting) return;
             state = ClientState::ConnectedToMaster;
             localPlayer.userId = m.welcome().user_id();
@@ -474,23 +487,8 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
             return;
         }
         case Out::kJoined: return OnJoined(m.joined());
-        case Out::kFailed: {
-            if (m.failed().operation() == wire::FAILED_HELLO) {
-                // The relay closes the connection next; the disconnect callback follows.
-                LogError("the relay refused the greeting: " + m.failed().message());
-                return;
-            }
-            if (state != ClientState::Joining) return;
-            state = ClientState::ConnectedToMaster;
-            const int code = m.failed().code();
-            const std::string& text = m.failed().message();
-            switch (m.failed().operation()) {
-                case wire::FAILED_CREATE: Notify([&](NetCallbacks& t) { t.OnCreateRoomFailed(code, text); }); break;
-                case wire::FAILED_JOIN_RANDOM: Notify([&](NetCallbacks& t) { t.OnJoinRandomFailed(code, text); }); break;
-                default: Notify([&](NetCallbacks& t) { t.OnJoinRoomFailed(code, text); }); break;
-            }
-            return;
-        }
+        case Out::kFailed: return OnRequestFailed(m.failed());
+        case Out::kRedirect: return MoveToNode(m.redirect());
         case Out::kLeft:
             if (state != ClientState::Leaving) return;
             LeaveRoomLocally();
@@ -590,8 +588,56 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
     }
 }
 
+void NetClient::OnRequestFailed(const wire::OperationFailed& failed) {
+    if (failed.operation() == wire::FAILED_HELLO) {
+        // The relay closes the connection next; the disconnect callback follows.
+        LogError("the relay refused the greeting: " + failed.message());
+        return;
+    }
+    if (state != ClientState::Joining) return;
+    state = ClientState::ConnectedToMaster;
+    int code = failed.code();
+    const std::string& text = failed.message();
+    wire::FailedOperation operation = failed.operation();
+    // A random join that moved to another node and found its seat gone there found no room.
+    if (moving && joiningRandom && operation == wire::FAILED_JOIN) {
+        operation = wire::FAILED_JOIN_RANDOM;
+        if (code == ErrorCode::GameClosed || code == ErrorCode::GameFull || code == ErrorCode::GameDoesNotExist)
+            code = ErrorCode::NoRandomMatchFound;
+    }
+    moving = false;
+    switch (operation) {
+        case wire::FAILED_CREATE: Notify([&](NetCallbacks& t) { t.OnCreateRoomFailed(code, text); }); break;
+        case wire::FAILED_JOIN_RANDOM: Notify([&](NetCallbacks& t) { t.OnJoinRandomFailed(code, text); }); break;
+        default: Notify([&](NetCallbacks& t) { t.OnJoinRoomFailed(code, text); }); break;
+    }
+}
+
+void NetClient::MoveToNode(const wire::Redirect& redirect) {
+    if (state != ClientState::Joining || moving) return;
+    std::unique_ptr<ClientConnection> next = settings.nodeConnector ? settings.nodeConnector(redirect.address()) : nullptr;
+    if (!next) {
+        wire::OperationFailed failed;
+        failed.set_operation(joiningRandom ? wire::FAILED_JOIN_RANDOM : wire::FAILED_JOIN);
+        failed.set_code(joiningRandom ? ErrorCode::NoRandomMatchFound : ErrorCode::GameDoesNotExist);
+        failed.set_message("the room is on another relay node, at " + redirect.address() + ", which this client cannot reach");
+        LogError(failed.message());
+        return OnRequestFailed(failed);
+    }
+    connection->Close();
+    connection = std::move(next);
+    moving = true;
+    moveRoom = redirect.room();
+    moveTicket = redirect.ticket();
+    helloSent = false;
+    // Whatever was queued was for the node left behind.
+    reliableOut.clear();
+    unreliableOut.clear();
+}
+
 void NetClient::OnJoined(const wire::Joined& joined) {
     if (state != ClientState::Joining) return;
+    moving = false;
     const auto& info = joined.room();
     room.name = info.name();
     room.maxPlayers = info.max_players();

@@ -41,6 +41,8 @@ namespace vorrel::net {
 namespace wire {
 class ServerMessage;
 class Joined;
+class OperationFailed;
+class Redirect;
 class StreamBatch;
 class Instantiate;
 class PlayerInfo;
@@ -62,6 +64,9 @@ struct ClientSettings {
     std::string appVersion;
     /// How to reach the relay (an in-process network or a UDP address).
     Connector connector;
+    /// How to reach another node of the relay's cluster when matchmaking places the client in a
+    /// room there; unset, such a join fails.
+    NodeConnector nodeConnector;
     /// Times per second queued messages are handed to the transport.
     int sendRate = 20;
     /// Times per second the views this client controls write their state streams.
@@ -206,6 +211,10 @@ private:
     void Queue(Channel channel, int field, const google::protobuf::MessageLite& body);
     void Dispatch(wire::ServerMessage& message);
     void OnJoined(const wire::Joined& joined);
+    /// Moves the connection to the node that hosts the room matchmaking chose; the callbacks
+    /// see only the join's outcome.
+    void MoveToNode(const wire::Redirect& redirect);
+    void OnRequestFailed(const wire::OperationFailed& failed);
     void OnInstantiate(wire::Instantiate& message);
     void OnStream(const wire::StreamBatch& batch);
     void LeaveRoomLocally();
@@ -231,6 +240,11 @@ private:
     std::unique_ptr<ClientConnection> connection;
     bool helloSent = false;
     bool transportLost = false;
+    /// The pending request is a random join (a failure after a move is reported as its failure).
+    bool joiningRandom = false;
+    /// On the way to another node: the room there and the ticket that holds the seat.
+    bool moving = false;
+    std::string moveRoom, moveTicket;
     DisconnectCause lostCause = DisconnectCause::None;
 
     Room room;

@@ -20,6 +20,9 @@ constexpr int NoRandomMatchFound = 32760;
 constexpr int OperationNotAllowed = -2;
 /// A version string, room name, property key or nickname longer than kMaxNameBytes.
 constexpr int NameTooLong = -3;
+/// A relay node of a cluster cannot reach the room directory the nodes share, so it decides no
+/// matchmaking until it can; rooms already playing are not touched.
+constexpr int DirectoryUnavailable = -4;
 }  // namespace ErrorCode
 
 /// Why a client lost its connection (the disconnected callback's cause).

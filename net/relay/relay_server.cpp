@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <google/protobuf/arena.h>
 
 namespace vorrel::net {
@@ -24,6 +25,13 @@ struct TokenBucket {
         return tokens >= 0;
     }
 };
+
+// Attempts at a name of the node's own before a creation gives up: a generated name is only
+// taken again when a client chose it for its room.
+constexpr int kGeneratedNameAttempts = 16;
+
+constexpr const char* kDirectoryUnavailable =
+    "the cluster's room directory cannot be reached; matchmaking is refused until it is back";
 
 }  // namespace
 
@@ -115,6 +123,8 @@ void RelayServer::OnConnected(PeerId id, int64_t nowUs) {
     connectedAt.emplace_back(nowUs, id);
 }
 
+void RelayServer::SetDirectory(RoomDirectory* d) { directory = d; }
+
 void RelayServer::OnDisconnected(PeerId id, int64_t nowUs) {
     now = nowUs;
     auto it = peers.find(id);
@@ -155,6 +165,7 @@ void RelayServer::OnPacket(PeerId id, Channel, std::span<const uint8_t> packet, 
 void RelayServer::Update(int64_t nowUs) {
     now = nowUs;
     DropSilentPeers();
+    if (directory) directory->Update(now);
     // A room always has an active player, so removing inactive ones never closes it.
     for (auto& [version, pool] : pools) {
         for (auto& room : pool->rooms) {
@@ -277,13 +288,18 @@ void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
     if (!NameFits(m.name()) || !KeysFit(m.properties()) ||
         !std::all_of(m.listed_keys().begin(), m.listed_keys().end(), [this](const std::string& key) { return NameFits(key); }))
         return Fail(peer, wire::FAILED_CREATE, ErrorCode::NameTooLong, "a room name or property key is too long");
+    if (directory) return CreateListed(peer, m);
     Pool* pool = peer.pool;
     std::string name = m.name();
     if (!name.empty() && pool->Find(name))
         return Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "a room of that name exists already");
     while (name.empty() || pool->Find(name)) name = "room-" + std::to_string(++pool->roomsNamed);
+    OpenRoom(peer, MakeRoom(*pool, std::move(name), m));
+}
+
+std::unique_ptr<RelayServer::Room> RelayServer::MakeRoom(Pool& pool, std::string name, const wire::CreateRoom& m) const {
     auto room = std::make_unique<Room>();
-    room->pool = pool;
+    room->pool = &pool;
     room->name = std::move(name);
     room->maxPlayers = std::max(0, m.max_players());
     room->open = m.is_open();
@@ -291,25 +307,108 @@ void RelayServer::HandleCreate(Peer& peer, const wire::CreateRoom& m) {
     room->playerTtlMs = std::max(0, m.player_ttl_ms());
     ApplyChanges(m.properties(), room->properties);
     room->listedKeys.assign(m.listed_keys().begin(), m.listed_keys().end());
+    return room;
+}
+
+void RelayServer::OpenRoom(Peer& peer, std::unique_ptr<Room> room) {
     Room& ref = *room;
-    pool->rooms.push_back(std::move(room));
+    peer.pool->rooms.push_back(std::move(room));
     JoinPeer(peer, ref, true);
+}
+
+void RelayServer::CreateListed(Peer& peer, const wire::CreateRoom& m) {
+    Pool& pool = *peer.pool;
+    const bool named = !m.name().empty();
+    for (int attempt = 0; attempt < kGeneratedNameAttempts; ++attempt) {
+        // Names the relay gives start with the node's name, so no two nodes give the same one.
+        std::string name = named ? m.name() : fmt::format("{}-{}", directory->NodeName(), ++pool.roomsNamed);
+        if (pool.Find(name)) {
+            if (named) break;
+            continue;
+        }
+        std::unique_ptr<Room> room = MakeRoom(pool, std::move(name), m);
+        RoomListing listing = Listing(*room);
+        listing.players = 1;  // the creator
+        const SeatStatus status = directory->Create(listing);
+        if (status == SeatStatus::Done) return OpenRoom(peer, std::move(room));
+        if (status != SeatStatus::Exists)
+            return Fail(peer, wire::FAILED_CREATE, ErrorCode::DirectoryUnavailable, kDirectoryUnavailable);
+        if (named) break;
+    }
+    Fail(peer, wire::FAILED_CREATE, ErrorCode::GameIdAlreadyExists, "a room of that name exists already");
 }
 
 void RelayServer::HandleJoin(Peer& peer, const wire::JoinRoom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::OperationNotAllowed, "already in a room");
-    if (!NameFits(m.name())) return Fail(peer, wire::FAILED_JOIN, ErrorCode::NameTooLong, "the room name is too long");
+    if (!NameFits(m.name()) || !NameFits(m.ticket()))
+        return Fail(peer, wire::FAILED_JOIN, ErrorCode::NameTooLong, "the room name or ticket is too long");
     Room* room = peer.pool->Find(m.name());
+    if (directory) {
+        if (!m.ticket().empty()) return JoinWithTicket(peer, room, m);
+        return JoinListed(peer, wire::FAILED_JOIN, directory->JoinNamed(peer.pool->version, m.name()));
+    }
     if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "no room of that name");
     if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "the room is closed");
     if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "the room is full");
     JoinPeer(peer, *room, false);
 }
 
+void RelayServer::JoinWithTicket(Peer& peer, Room* room, const wire::JoinRoom& m) {
+    // The room is checked again here: it may have closed while the client was on its way.
+    if (!room) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameDoesNotExist, "no room of that name");
+    if (!room->open) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameClosed, "the room is closed");
+    if (room->Full()) return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "the room is full");
+    switch (directory->ClaimSeat(peer.pool->version, room->name, m.ticket())) {
+        case SeatStatus::Done: return JoinPeer(peer, *room, false);
+        case SeatStatus::Unavailable:
+            return Fail(peer, wire::FAILED_JOIN, ErrorCode::DirectoryUnavailable, kDirectoryUnavailable);
+        default: return Fail(peer, wire::FAILED_JOIN, ErrorCode::GameFull, "no seat is held for this ticket");
+    }
+}
+
+void RelayServer::JoinListed(Peer& peer, wire::FailedOperation operation, const Seat& seat) {
+    switch (seat.status) {
+        case SeatStatus::Here: {
+            Room* room = peer.pool->Find(seat.room);
+            if (room && room->open && !room->Full()) return JoinPeer(peer, *room, false);
+            // The directory counted a seat this node does not have: it learns the room as it is.
+            if (room)
+                Publish(*room);
+            else
+                directory->Remove(peer.pool->version, seat.room);
+            return Fail(peer, operation,
+                        operation == wire::FAILED_JOIN_RANDOM ? ErrorCode::NoRandomMatchFound : ErrorCode::GameDoesNotExist,
+                        "the room is gone");
+        }
+        case SeatStatus::Elsewhere: {
+            if (seat.address.empty()) break;
+            wire::Redirect redirect;
+            redirect.set_address(seat.address);
+            redirect.set_room(seat.room);
+            redirect.set_ticket(seat.ticket);
+            return SendTo(peer, Channel::Reliable, Out::kRedirect, redirect);
+        }
+        case SeatStatus::NoRoom:
+            if (operation == wire::FAILED_JOIN_RANDOM)
+                return Fail(peer, operation, ErrorCode::NoRandomMatchFound, "no open room matches");
+            return Fail(peer, operation, ErrorCode::GameDoesNotExist, "no room of that name");
+        case SeatStatus::Closed: return Fail(peer, operation, ErrorCode::GameClosed, "the room is closed");
+        case SeatStatus::Full: return Fail(peer, operation, ErrorCode::GameFull, "the room is full");
+        default: break;
+    }
+    Fail(peer, operation, ErrorCode::DirectoryUnavailable, kDirectoryUnavailable);
+}
+
 void RelayServer::HandleJoinRandom(Peer& peer, const wire::JoinRandom& m) {
     if (peer.room) return Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::OperationNotAllowed, "already in a room");
     if (!KeysFit(m.filter()))
         return Fail(peer, wire::FAILED_JOIN_RANDOM, ErrorCode::NameTooLong, "a property key is too long");
+    if (directory) {
+        Properties filter;
+        FromWire(m.filter(), filter);
+        return JoinListed(peer, wire::FAILED_JOIN_RANDOM,
+                          directory->JoinRandom(peer.pool->version, filter, m.expected_max_players()));
+    }
     PropertyValue wanted;
     // The oldest room that fits, so that rooms fill up before new ones are used.
     for (const auto& room : peer.pool->rooms) {
@@ -347,6 +446,7 @@ void RelayServer::HandleRoomProperties(Peer& peer, const wire::SetRoomProperties
         if (held ? !(*held == expected) : !expected.IsNull()) return Refuse(peer, "room property condition");
     }
     ApplyChanges(m.changes(), room->properties);
+    if (ListsAny(*room, m.changes())) Publish(*room);
     wire::RoomPropertiesChanged out;
     *out.mutable_changes() = m.changes();
     out.set_sender(peer.actor);
@@ -384,6 +484,7 @@ void RelayServer::HandleRoomFlags(Peer& peer, const wire::SetRoomFlags& m) {
     if (m.has_is_open()) out.set_is_open(room->open = m.is_open());
     if (m.has_is_visible()) out.set_is_visible(room->visible = m.is_visible());
     if (m.has_max_players()) out.set_max_players(room->maxPlayers = std::max(0, m.max_players()));
+    Publish(*room);
     Broadcast(*room, Channel::Reliable, Out::kRoomFlags, out, nullptr);
 }
 
@@ -564,13 +665,38 @@ void RelayServer::RemoveActor(Room& room, int number) {
     left.set_actor(number);
     Broadcast(room, Channel::Reliable, Out::kPlayerLeft, left, nullptr);
     if (room.master == number) ChooseMaster(room);
-    CloseIfEmpty(room);
+    if (!CloseIfEmpty(room)) Publish(room);
 }
 
-void RelayServer::CloseIfEmpty(Room& room) {
-    if (std::any_of(room.actors.begin(), room.actors.end(), [](const Actor& a) { return !a.Inactive(); })) return;
+bool RelayServer::CloseIfEmpty(Room& room) {
+    if (std::any_of(room.actors.begin(), room.actors.end(), [](const Actor& a) { return !a.Inactive(); })) return false;
+    if (directory) directory->Remove(room.pool->version, room.name);
     auto& rooms = room.pool->rooms;
     std::erase_if(rooms, [&room](const auto& r) { return r.get() == &room; });
+    return true;
+}
+
+RoomListing RelayServer::Listing(const Room& room) const {
+    RoomListing listing;
+    listing.version = room.pool->version;
+    listing.name = room.name;
+    listing.maxPlayers = room.maxPlayers;
+    listing.open = room.open;
+    listing.visible = room.visible;
+    listing.players = static_cast<int>(room.actors.size());
+    for (const std::string& key : room.listedKeys)
+        if (const PropertyValue* value = FindProperty(room.properties, key)) listing.listed[key] = *value;
+    return listing;
+}
+
+void RelayServer::Publish(const Room& room) {
+    if (directory) directory->Publish(Listing(room));
+}
+
+bool RelayServer::ListsAny(const Room& room, const google::protobuf::RepeatedPtrField<wire::Property>& changes) const {
+    return directory && std::any_of(changes.begin(), changes.end(), [&room](const wire::Property& change) {
+               return std::find(room.listedKeys.begin(), room.listedKeys.end(), change.key()) != room.listedKeys.end();
+           });
 }
 
 void RelayServer::ChooseMaster(Room& room) {

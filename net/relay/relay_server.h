@@ -6,6 +6,10 @@
 // every peer its batched answers. It stamps every message it forwards with the real sender and
 // refuses what a sender may not do; a peer that sends bytes that do not parse, goes over the
 // size or rate limits, or does not greet in time, is disconnected without disturbing anyone else.
+//
+// A relay may be one node of a cluster (SetDirectory): its matchmaking is then decided in the
+// room directory the nodes share, a client whose room is on another node is sent there with a
+// ticket for its seat, and the relay lists its rooms in the directory as they change.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 
 #include "net/core/property_value.h"
 #include "net/core/wire.h"
+#include "net/relay/room_directory.h"
 #include "net/transport/transport.h"
 
 namespace google::protobuf {
@@ -66,6 +71,9 @@ public:
     void OnConnected(PeerId peer, int64_t nowUs);
     void OnPacket(PeerId peer, Channel channel, std::span<const uint8_t> packet, int64_t nowUs);
     void OnDisconnected(PeerId peer, int64_t nowUs);
+    /// Makes this relay a node of the cluster whose rooms `directory` holds (null: alone again).
+    /// Set before the first peer connects; the directory must outlive the relay's use of it.
+    void SetDirectory(RoomDirectory* directory);
     /// Drops peers that have not greeted in time and removes players whose time as inactive
     /// players has run out.
     void Update(int64_t nowUs);
@@ -106,11 +114,23 @@ private:
     void HandleTransfer(Peer& peer, wire::TransferOwnership& m);
     void HandleStream(Peer& peer, wire::StreamBatch& m);
 
+    std::unique_ptr<Room> MakeRoom(Pool& pool, std::string name, const wire::CreateRoom& m) const;
+    void OpenRoom(Peer& peer, std::unique_ptr<Room> room);
+    /// Matchmaking through the cluster's directory.
+    void CreateListed(Peer& peer, const wire::CreateRoom& m);
+    void JoinListed(Peer& peer, wire::FailedOperation operation, const Seat& seat);
+    void JoinWithTicket(Peer& peer, Room* room, const wire::JoinRoom& m);
+    RoomListing Listing(const Room& room) const;
+    /// Tells the directory how the room stands now (when the relay is a node of a cluster).
+    void Publish(const Room& room);
+    bool ListsAny(const Room& room, const google::protobuf::RepeatedPtrField<wire::Property>& changes) const;
+
     void JoinPeer(Peer& peer, Room& room, bool created);
     void RemoveFromRoom(Peer& peer, bool becomeInactive);
     void RemoveActor(Room& room, int actorNumber);
     void ChooseMaster(Room& room);
-    void CloseIfEmpty(Room& room);
+    /// True when the room had no active player left and is gone.
+    bool CloseIfEmpty(Room& room);
     /// Takes the peer out of its room and its pool and forgets it.
     void ForgetPeer(Peer& peer);
     void DropPeer(Peer& peer);
@@ -135,6 +155,7 @@ private:
 
     RelaySink& sink;
     RelaySettings settings;
+    RoomDirectory* directory = nullptr;
     RelayStats stats;
     int64_t now = 0;
     uint64_t usersGreeted = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "net/core/types.h"
 
@@ -45,5 +46,9 @@ public:
 
 /// Opens a new connection to the relay the client is configured for.
 using Connector = std::function<std::unique_ptr<ClientConnection>()>;
+
+/// Opens a connection to the relay node at an address (HOST:PORT) that another node of its
+/// cluster named; null when the address cannot be reached this way.
+using NodeConnector = std::function<std::unique_ptr<ClientConnection>(const std::string& address)>;
 
 }  // namespace vorrel::net

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <enet/enet.h>
 #include <enet/time.h>
+
+#include "net/core/address.h"
 
 namespace vorrel::net {
 
@@ -260,6 +264,14 @@ private:
 Connector UdpConnector(std::string host, uint16_t port) {
     return [host = std::move(host), port]() -> std::unique_ptr<ClientConnection> {
         return std::make_unique<UdpConnection>(host, port);
+    };
+}
+
+NodeConnector UdpNodeConnector() {
+    return [](const std::string& address) -> std::unique_ptr<ClientConnection> {
+        const std::optional<HostPort> node = ParseHostPort(address);
+        if (!node) return nullptr;
+        return std::make_unique<UdpConnection>(node->host, node->port);
     };
 }
 

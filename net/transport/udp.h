@@ -50,5 +50,7 @@ private:
 
 /// Opens UDP connections to the relay at host:port.
 Connector UdpConnector(std::string host, uint16_t port);
+/// Opens UDP connections to the relay nodes a cluster sends the client to.
+NodeConnector UdpNodeConnector();
 
 }  // namespace vorrel::net

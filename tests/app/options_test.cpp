@@ -102,6 +102,19 @@ TEST(OptionsTest, RelayAndBots) {
     auto limited = Parse({"relay", "--port", "7777", "--max-peers-per-address", "8"});
     ASSERT_TRUE(limited.command) << limited.message;
     EXPECT_EQ(std::get<RelayOptions>(*limited.command).maxPeersPerAddress, 8);
+    EXPECT_FALSE(std::get<RelayOptions>(*relay.command).cluster);
+    auto node = Parse({"relay", "--port", "7777", "--cluster", "redis://10.0.0.5:6380", "--advertise", "relay1.example:7777",
+                       "--node-name", "relay-1"});
+    ASSERT_TRUE(node.command) << node.message;
+    const auto& n = std::get<RelayOptions>(*node.command);
+    ASSERT_TRUE(n.cluster);
+    EXPECT_EQ(n.cluster->first, "10.0.0.5");
+    EXPECT_EQ(n.cluster->second, 6380);
+    EXPECT_EQ(n.advertise, "relay1.example:7777");
+    EXPECT_EQ(n.nodeName, "relay-1");
+    auto defaultPort = Parse({"relay", "--port", "7777", "--cluster", "redis://cache"});
+    ASSERT_TRUE(defaultPort.command) << defaultPort.message;
+    EXPECT_EQ(std::get<RelayOptions>(*defaultPort.command).cluster->second, 6379);
 
     auto bots = Parse({"bots", "--server", "127.0.0.1:7777", "--mode", "puppets", "--players", "1"});
     ASSERT_TRUE(bots.command) << bots.message;
@@ -164,6 +177,16 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"relay", "--port", "7777", "--max-peers-per-address", "0"},
         {"relay", "--port", "7777", "--max-peers-per-address", "4001"},
         {"relay", "--port", "7777", "--max-peers-per-address", "many"},
+        {"relay", "--port", "7777", "--cluster", "127.0.0.1:6379"},
+        {"relay", "--port", "7777", "--cluster", "redis://"},
+        {"relay", "--port", "7777", "--cluster", "redis://:secret@127.0.0.1:6379"},
+        {"relay", "--port", "7777", "--cluster", "redis://127.0.0.1:6379/2"},
+        {"relay", "--port", "7777", "--cluster", "redis://127.0.0.1:0"},
+        {"relay", "--port", "7777", "--advertise", "127.0.0.1:7777"},
+        {"relay", "--port", "7777", "--node-name", "one"},
+        {"relay", "--port", "7777", "--cluster", "redis://127.0.0.1", "--advertise", "127.0.0.1"},
+        {"relay", "--port", "7777", "--cluster", "redis://127.0.0.1", "--node-name", "two words"},
+        {"relay", "--port", "7777", "--cluster", "redis://127.0.0.1", "--node-name", std::string(33, 'n')},
         {"bots", "--server", "localhost", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", ":7777", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", "localhost:http", "--mode", "puppets", "--players", "2"},
