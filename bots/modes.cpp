@@ -26,7 +26,10 @@ ModeEntry EntryFromRow(int gameMode) {
     entry.gameMode = gameMode;
     const Kavo::Game::ModeRoundSettings* row = Kavo::Game::FindModeSettings(static_cast<Kavo::Game::GameMode>(gameMode));
     if (!row) return entry;
-    for (const char* c = row->name; *c; ++c) entry.name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (row->commandName)
+        entry.name = row->commandName;
+    else
+        for (const char* c = row->name; *c; ++c) entry.name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     if (row->sceneName) entry.scene = row->sceneName;
     if (row->stateKey) entry.stateKey = row->stateKey;
     entry.minPlayers = row->StartCount();

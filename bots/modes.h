@@ -58,8 +58,8 @@ struct ModeEntry {
     std::string StateKeyAt(ClientContext& client) const { return IsTournament() ? roundInPlay(client).stateKey : stateKey; }
 };
 
-/// An entry with the facts of the row of `gameMode` (a GameMode number) filled in: the name
-/// lower-cased, the scene, the state key, the start count and the capacity.
+/// An entry with the facts of the row of `gameMode` (a GameMode number) filled in: the command
+/// line's name, the scene, the state key, the start count and the capacity.
 ModeEntry EntryFromRow(int gameMode);
 
 class ModeTable {

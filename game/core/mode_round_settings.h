@@ -34,6 +34,8 @@ struct ModeRoundSettings {
     GameMode mode = GameMode::None;
     /// The mode's name as the lobby logs it ("Puppets"); lower-cased, as the command line types it.
     const char* name = "";
+    /// The command line's name for the mode where it is not the name lower-cased.
+    const char* commandName = nullptr;
     /// Makes the mode's network logic; none for the tournament, whose rounds are other modes'.
     std::unique_ptr<BaseNetworkMode> (*makeNetworkMode)() = nullptr;
 

@@ -4,7 +4,7 @@
 namespace {
 
 TEST(LightningBoltRoundTest, BotsPlayWholeRoundsWhereTheLastStandingWinAndTheStruckDownLose) {
-    vorrel::bots::testing::PlayArenaRounds({"lightningbolt", "LightningBoltScene", 6, {1, 2, 3}});
+    vorrel::bots::testing::PlayArenaRounds({"lightning", "LightningBoltScene", 6, {1, 2, 3}});
 }
 
 }  // namespace
