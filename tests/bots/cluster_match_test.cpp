@@ -83,11 +83,10 @@ private:
     double gameSeconds = 0;
 };
 
-// Twelve bots in two rooms of six stand for 48 in two full rooms of 24, which plays the same way
-// in eight times the time; filling a room to its capacity across nodes is the relay tests' part.
+// 48 bots, each connecting first to one of the three nodes in turn, fill two rooms of 24.
 TEST(ClusterMatchTest, BotsOnThreeNodesFillRoomsAcrossTheNodesAndEveryBotEndsWithAResult) {
     ClusterNodes nodes(3);
-    constexpr int kPlayers = 12, kPerRoom = 6;
+    constexpr int kPlayers = 48, kPerRoom = 24;
     ClusterBots bots(nodes, kPlayers, kPerRoom, [](int i) { return i % 3; });
     const MatchRecord record = bots.Run();
     ASSERT_TRUE(record.completed) << record.failure;
