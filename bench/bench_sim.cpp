@@ -48,10 +48,17 @@ void BM_Round(benchmark::State& state, const char* mode) {
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Round, runchase, "runchase")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Round, catchhat, "catchhat")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Round, lightning, "lightning")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, parkour, "parkour")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, tugofwar, "tugofwar")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, pinball, "pinball")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, glassbridge, "glassbridge")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, vorrel, "vorrel")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, runchase, "runchase")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, movegrid, "movegrid")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, escape, "escape")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, catchhat, "catchhat")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, changebody, "changebody")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Round, lightning, "lightning")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Sixteen players: the master lets both of the level's killers out.
 BENCHMARK_CAPTURE(BM_Round, hideandseek, "hideandseek")->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
