@@ -29,8 +29,6 @@ namespace {
 
 /// The most points one batch of the tug of war may move; a larger claim is refused.
 constexpr int kMaxPointBatch = 1000;
-/// The totals of side 1 and side 2.
-constexpr const char* kPointKeys[2] = {RoomPropertyType::TugofWarTeam1Hp, RoomPropertyType::TugofWarTeam2Hp};
 
 }  // namespace
 
@@ -98,8 +96,7 @@ void GameManager::PlayAudioFun(vorrel::AudioSource* audioSource, const std::shar
 }
 
 void GameManager::OnRoomPropertiesUpdate(const vorrel::net::Properties& changed) {
-    for (int side = 0; side < 2; ++side)
-        if (pointTotals[side].unanswered > 0 && changed.count(kPointKeys[side])) --pointTotals[side].unanswered;
+    for (PublishedRoomValue& total : pointTotals) total.Heard(changed);
     if (baseNetworkMode) baseNetworkMode->OnRoomPropertiesUpdate(changed);
     if (KnockoutModeManager::Instance && KnockoutModeManager::Instance->kncokoutMode)
         KnockoutModeManager::Instance->kncokoutMode->OnRoomPropertiesUpdate(changed);
@@ -153,22 +150,19 @@ void GameManager::OnTugogWarModePointChange(int team, int point, const vorrel::n
     }
     // The mode knows the sides and the round; it logs what it refuses.
     if (!baseNetworkMode || !baseNetworkMode->AcceptsPointBatch(team, point, info)) return;
-    const char* key = kPointKeys[team == 1 ? 0 : 1];
-    PointTotal& sum = pointTotals[team == 1 ? 0 : 1];
+    PublishedRoomValue& total = pointTotals[team == 1 ? 0 : 1];
     vorrel::net::Room* room = net.CurrentRoom();
-    const int before = sum.unanswered > 0 ? sum.sent : NetPropertyExtensions::GetRoomProperty<int>(room, key);
     // The total stays an int however many batches arrive.
-    const int64_t bounded = std::clamp<int64_t>(int64_t{before} + point, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max());
-    if (bounded == before) return;
-    sum.sent = static_cast<int>(bounded);
-    ++sum.unanswered;
-    room->SetCustomProperties({{key, sum.sent}});
+    const int64_t sum = std::clamp<int64_t>(int64_t{total.Read(room)} + point, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max());
+    vorrel::net::Properties batch;
+    total.Stage(batch, room, static_cast<int>(sum));
+    SendStaged(room, batch);
 }
 
 void GameManager::OnMasterClientSwitched(vorrel::net::Player&) {
     // A new master sums from the room's totals.
-    for (PointTotal& sum : pointTotals) sum.unanswered = 0;
+    for (PublishedRoomValue& total : pointTotals) total.Forget();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

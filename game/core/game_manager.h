@@ -13,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "game/core/base_network_mode.h"
 #include "game/core/game_mode.h"
+#include "game/core/property_keys.h"
+#include "game/core/published_room_value.h"
 #include "game/network/chat_message_args.h"
 #include "net/client/callbacks.h"
 #include "net/client/net_view.h"
@@ -69,14 +71,6 @@ public:
     void OnMasterClientSwitched(vorrel::net::Player& newMasterClient) override;
 
 private:
-    /// The master's own sum of one side's points. Batches that arrive before the relay has
-    /// brought back the last sum add to that sum, not to the room's older copy, so none is lost.
-    struct PointTotal {
-        int sent = 0;
-        /// Sums sent and not yet brought back.
-        int unanswered = 0;
-    };
-
     void InitializeGameMode(GameMode mode);
     void OnChatMessage(const vorrel::net::ByteArray& parameters, const vorrel::net::NetMessageInfo& info);
     /// Master only: adds a batch of at most 1000 points either way to its team's total, when the
@@ -84,7 +78,10 @@ private:
     void OnTugogWarModePointChange(int team, int point, const vorrel::net::NetMessageInfo& info);
     void OnApplicationPause(bool paused);
 
-    PointTotal pointTotals[2];
+    /// The master's sums of the two sides' points ("u" and "v"). Batches that arrive before the
+    /// relay has brought back the last sum add to that sum, not to the room's older copy.
+    PublishedRoomValue pointTotals[2] = {PublishedRoomValue(Client::Net::Extension::RoomPropertyType::TugofWarTeam1Hp),
+                                         PublishedRoomValue(Client::Net::Extension::RoomPropertyType::TugofWarTeam2Hp)};
 };
 
 }  // namespace Kavo::Game

@@ -65,8 +65,8 @@ void RoundLifecycle::OnUpdate() {
     // writes of an earlier spell as master.
     const bool master = Net().IsMasterClient();
     if (master && !wasMaster)
-        for (PublishedValue* published : {&publishedState, &publishedEnterArena, &publishedRoundStart, &publishedRunningTime})
-            published->pending = false;
+        for (PublishedRoomValue* published : {&publishedState, &publishedEnterArena, &publishedRoundStart, &publishedRunningTime})
+            published->Forget();
     wasMaster = master;
 
     CheckGameStart();
@@ -121,34 +121,17 @@ RoundState RoundLifecycle::CurState() const {
 
 void RoundLifecycle::SetCurState(RoundState state) { PublishState(state, nullptr, 0); }
 
-int RoundLifecycle::Read(PublishedValue& published) {
-    const int room = NetPropertyExtensions::GetRoomProperty<int>(Net().CurrentRoom(), published.key);
-    if (published.pending && room == published.value) published.pending = false;
-    return published.pending ? published.value : room;
-}
-
-void RoundLifecycle::Stage(vorrel::net::Properties& batch, PublishedValue& published, int value) {
-    if (Read(published) == value) return;
-    batch[published.key] = value;
-    published.pending = true;
-    published.value = value;
-}
-
-void RoundLifecycle::Send(const vorrel::net::Properties& batch) {
-    vorrel::net::Room* room = Net().CurrentRoom();
-    if (room && !batch.empty()) room->SetCustomProperties(batch);
-}
-
-void RoundLifecycle::PublishState(RoundState state, PublishedValue* countdown, int start) {
+void RoundLifecycle::PublishState(RoundState state, PublishedRoomValue* countdown, int start) {
     // The countdown's start value travels in the same message as the state it belongs to, so no
     // client reacts to the new state while it still reads the countdown's old value.
+    vorrel::net::Room* room = Net().CurrentRoom();
     vorrel::net::Properties batch;
-    if (countdown) Stage(batch, *countdown, start);
-    Stage(batch, publishedState, static_cast<int>(state));
-    Send(batch);
+    if (countdown) countdown->Stage(batch, room, start);
+    publishedState.Stage(batch, room, static_cast<int>(state));
+    SendStaged(room, batch);
 }
 
-RoundState RoundLifecycle::StepState() { return static_cast<RoundState>(Read(publishedState)); }
+RoundState RoundLifecycle::StepState() { return static_cast<RoundState>(publishedState.Read(Net().CurrentRoom())); }
 
 void RoundLifecycle::Initialize() {
     if (GameManager::Instance) GameManager::Instance->Initinalize(settings.mode);
@@ -229,8 +212,10 @@ void RoundLifecycle::UpdateGameState() {
     }
 }
 
-RoundLifecycle::Countdown RoundLifecycle::TickCountdown(PublishedValue& published, float& timer, const char* logText) {
-    Countdown countdown{Read(published), false};
+RoundLifecycle::Countdown RoundLifecycle::TickCountdown(PublishedRoomValue& published, float& timer,
+                                                        const char* logText) {
+    vorrel::net::Room* room = Net().CurrentRoom();
+    Countdown countdown{published.Read(room), false};
     timer += vorrel::DeltaTime();
     if (timer >= 1) {
         // A long frame still counts as one second: the excess is dropped.
@@ -238,8 +223,8 @@ RoundLifecycle::Countdown RoundLifecycle::TickCountdown(PublishedValue& publishe
         countdown.ticked = true;
         --countdown.value;
         vorrel::net::Properties batch;
-        Stage(batch, published, countdown.value);
-        Send(batch);
+        published.Stage(batch, room, countdown.value);
+        SendStaged(room, batch);
         vorrel::LogError(logText + std::to_string(countdown.value));
     }
     return countdown;
@@ -280,6 +265,8 @@ void RoundLifecycle::UpdateRoundRunning() {
 bool RoundLifecycle::RoundEndsEarly() { return false; }
 
 void RoundLifecycle::ReceiveRoomProperties(const vorrel::net::Properties& changed) {
+    for (PublishedRoomValue* published : {&publishedState, &publishedEnterArena, &publishedRoundStart, &publishedRunningTime})
+        published->Heard(changed);
     for (const auto& [key, value] : changed) {
         if (key == settings.stateKey)
             ReceiveModeState(value.As<RoundState>(settings.stateKey));

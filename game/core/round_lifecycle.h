@@ -33,6 +33,7 @@
 #include "game/character/character_fwd.h"
 #include "game/core/game_mode.h"
 #include "game/core/mode_round_settings.h"
+#include "game/core/published_room_value.h"
 #include "game/core/round_state.h"
 #include "net/core/property_value.h"
 
@@ -151,36 +152,25 @@ protected:
     bool WaitingForMorePlayers() const;
 
 private:
-    /// A round value this client has published and the relay has not yet brought back. The
-    /// master's steps read it instead of the room's stale copy, so each value is written once.
-    struct PublishedValue {
-        const char* key;
-        bool pending = false;
-        int value = 0;
-    };
-    /// The value of `published` as the master's steps see it.
-    int Read(PublishedValue& published);
-    /// Adds `value` to `batch` unless the master's steps see it already.
-    void Stage(vorrel::net::Properties& batch, PublishedValue& published, int value);
-    /// Sends what was staged as one message, so every client reads the values together.
-    static void Send(const vorrel::net::Properties& batch);
     /// Publishes a new state together with the start value of the countdown it begins.
-    void PublishState(RoundState state, PublishedValue* countdown, int start);
+    void PublishState(RoundState state, PublishedRoomValue* countdown, int start);
     struct Countdown {
         int value;
         bool ticked;
     };
     /// One frame of a countdown: at each whole second it publishes one less and logs it.
-    Countdown TickCountdown(PublishedValue& published, float& timer, const char* logText);
+    Countdown TickCountdown(PublishedRoomValue& published, float& timer, const char* logText);
     void StopWaiting();
 
     const ModeRoundSettings& settings;
     vorrel::RoutineId waitingRoutine;
     RoundState reactedState = RoundState::None;
-    PublishedValue publishedState;
-    PublishedValue publishedEnterArena;
-    PublishedValue publishedRoundStart;
-    PublishedValue publishedRunningTime;
+    // What the master's steps publish; they read their own writes until the relay brings them back,
+    // so each value is written once.
+    PublishedRoomValue publishedState;
+    PublishedRoomValue publishedEnterArena;
+    PublishedRoomValue publishedRoundStart;
+    PublishedRoomValue publishedRunningTime;
     bool wasMaster = false;
 };
 
