@@ -11,7 +11,7 @@
 #include "game/core/game_util.h"
 #include "game/modes/puppets/ghost_doll.h"
 #include "game/modes/puppets/puppets_mode.h"
-#include "game/modes/shared/race_end.h"
+#include "game/modes/shared/characters_in_play.h"
 #include "net/client/net_client.h"
 
 namespace Kavo::Game {
@@ -131,6 +131,6 @@ void PuppetsModeManager::GameOver() {
     if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(local->isPass);
 }
 
-bool PuppetsModeManager::RoundEndsEarly() { return NobodyStillRacing(); }
+bool PuppetsModeManager::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
 }  // namespace Kavo::Game

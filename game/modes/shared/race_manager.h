@@ -9,7 +9,7 @@
 #include "engine/math/vector.h"
 #include "game/character/character.h"
 #include "game/modes/shared/mode_manager.h"
-#include "game/modes/shared/race_end.h"
+#include "game/modes/shared/characters_in_play.h"
 
 namespace Kavo::Game {
 
@@ -32,7 +32,7 @@ protected:
     void RaceOver() {
         if (Character* local = LocalCharacter()) this->EndRoundForLocalPlayer(local->isPass);
     }
-    bool RoundEndsEarly() override { return NobodyStillRacing(); }
+    bool RoundEndsEarly() override { return NobodyLeftInPlay(); }
 };
 
 }  // namespace Kavo::Game
