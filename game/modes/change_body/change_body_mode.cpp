@@ -1,30 +1,20 @@
 #include "game/modes/change_body/change_body_mode.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/log/log.h"
 #include "game/character/character.h"
+#include "game/modes/shared/characters_in_play.h"
 #include "net/client/net_view.h"
 
 namespace Kavo::Game {
 
 vorrel::ContextStatic<ChangeBodyManageLink*> ChangeBodyManageLink::Instance;
 
-namespace {
-
-Character* CharacterOf(int actor) {
-    const auto& all = *Character::Characters;
-    auto found = std::find_if(all.begin(), all.end(), [actor](const Character* c) { return c->ID() == actor; });
-    return found == all.end() ? nullptr : *found;
-}
-
-}  // namespace
-
 bool ChangeBodyCharacterLink::MaySendPlayerDead(const Character& victim, const vorrel::net::NetMessageInfo& info) const {
     // The victim's own client judges the strike; the others see the death in its state stream.
     if (!victim.IsMine()) return false;
-    const Character* finder = CharacterOf(info.SenderActor);
+    const Character* finder = FindCharacter(info.SenderActor);
     const char* refusal = nullptr;
     if (ChangeBodyMode::ModeState() != RoundState::RoundRunning)
         refusal = "the round is not running";

@@ -17,6 +17,7 @@
 #include "game/modes/hide_and_seek/hide_point.h"
 #include "game/modes/hide_and_seek/killer_radar.h"
 #include "game/modes/hide_and_seek/killer_rules.h"
+#include "game/modes/shared/characters_in_play.h"
 
 namespace Kavo::Game {
 
@@ -38,12 +39,6 @@ constexpr float kLongestStreamedTime = 60.0f;
 bool IsDead(const Character& c) { return c.characterState() == CharacterState::Dead; }
 
 Character* CharacterOf(Transform* t) { return t ? t->Owner().Get<Character>() : nullptr; }
-
-Character* FindCharacter(int id) {
-    for (Character* c : *Character::Characters)
-        if (c->ID() == id) return c;
-    return nullptr;
-}
 
 float BoundedTime(float seconds) { return std::isfinite(seconds) ? std::clamp(seconds, 0.0f, kLongestStreamedTime) : 0; }
 
