@@ -2,10 +2,16 @@
 // one thread: how many times faster than real time a round plays, and the memory it takes. One
 // benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
 // build of the hide-and-seek level's navigation mesh, which every client makes once.
+//
+// peak_MiB_per_client is the growth of the process's peak resident memory over the round,
+// shared by its clients; the peak is reset before each round where the kernel allows it, so the
+// figure holds even when several rounds run in one process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "bots/match.h"
 #include "engine/core/context.h"
@@ -23,6 +29,26 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
+/// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB, or a negative value without it.
+double StatusMiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kib = 0;
+    while (status >> key) {
+        if (key == field + ":" && status >> kib) return kib / 1024.0;
+        status.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+
+/// Starts the peak of resident memory again from what is resident now; false where it cannot.
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 void BM_Round(benchmark::State& state, const char* mode) {
     MatchSettings settings;
     settings.mode = KnownModes().Find(mode);
@@ -31,6 +57,8 @@ void BM_Round(benchmark::State& state, const char* mode) {
     settings.framesPerSecond = 60;
     double gameSeconds = 0, wallSeconds = 0;
     int winners = 0;
+    const bool peakReset = ResetPeakMemory();
+    const double residentBefore = StatusMiB("VmRSS");
     for (auto _ : state) {
         Match match(settings);
         const MatchRecord record = match.Run();
@@ -45,6 +73,9 @@ void BM_Round(benchmark::State& state, const char* mode) {
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["faster_than_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_MiB"] = PeakMemoryMiB();
+    const double peakAfter = StatusMiB("VmHWM");
+    if (peakReset && residentBefore >= 0 && peakAfter >= 0)
+        state.counters["peak_MiB_per_client"] = (peakAfter - residentBefore) / settings.players;
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
