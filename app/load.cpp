@@ -31,7 +31,7 @@ constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr auto kDrainTime = std::chrono::milliseconds(500);
 // A worker's pass over its clients lasts at least this, so that an idle worker does not spin;
 // it is also how late a worker may notice an update that has arrived.
-constexpr auto kPassTime = std::chrono::microseconds(1000);
+constexpr auto kPassTime = std::chrono::microseconds(2000);
 
 // Latencies in buckets 10 us wide up to 50 ms and 1 ms wide up to 10 s; one more holds later ones.
 constexpr int64_t kFineBucketUs = 10;

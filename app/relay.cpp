@@ -71,8 +71,12 @@ int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FI
     while (!stop.load()) relay.Service(kServiceWaitMs);
     if (directory) directory->Leave();
     const net::RelayStats& stats = relay.Relay().Stats();
-    std::fprintf(out, "vorrel relay: stopped after %llu messages in, %llu peers dropped\n",
-                 static_cast<unsigned long long>(stats.messagesIn), static_cast<unsigned long long>(stats.peersDropped));
+    std::fprintf(out,
+                 "vorrel relay: stopped after %llu messages in %llu datagrams, %llu deliveries in %llu datagrams out, "
+                 "%llu peers dropped\n",
+                 static_cast<unsigned long long>(stats.messagesIn), static_cast<unsigned long long>(relay.DatagramsReceived()),
+                 static_cast<unsigned long long>(stats.deliveries), static_cast<unsigned long long>(relay.DatagramsSent()),
+                 static_cast<unsigned long long>(stats.peersDropped));
     return 0;
 }
 

@@ -113,6 +113,7 @@ struct UdpRelay::State : RelaySink {
     std::unordered_map<enet_uint32, size_t> peersPerAddress;
     std::vector<PeerId> silent;
     int64_t nextHousekeepingUs = 0;
+    int64_t lastFlushUs = 0;
 
     static PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
@@ -191,33 +192,42 @@ struct UdpRelay::State : RelaySink {
         }
     }
 
-    // Handles what one host has received; true when any datagram arrived.
-    bool ServiceHost(ENetHost* host) {
-        const enet_uint32 received = host->totalReceivedPackets;
+    // Handles what one host has received and runs its timers (resends, pings).
+    void ServiceHost(ENetHost* host) {
         ENetEvent event;
         int result = enet_host_service(host, &event, 0);
         while (result > 0) {
             Handle(host, event);
             result = enet_host_check_events(host, &event);
         }
-        return host->totalReceivedPackets != received;
     }
 
-    void WaitForTraffic(int timeoutMs) {
-        if (timeoutMs <= 0) return;
+    // True when some socket holds datagrams; `timeoutMs` is how long to wait for them.
+    bool Readable(int timeoutMs) {
         for (pollfd& socket : sockets) socket.revents = 0;
-        poll(sockets.data(), sockets.size(), timeoutMs);
+        return poll(sockets.data(), sockets.size(), timeoutMs) > 0;
     }
 
-    // Takes in everything that keeps arriving, up to the gather time, so that what it brings
-    // for one peer leaves in one flush.
-    void Gather() {
+    // Every host is serviced once, for its timers; then what keeps arriving is taken in for as
+    // long as the last flush took, so that sending never takes more than about half of the
+    // relay's time: a busy relay sends fewer, fuller datagrams, and a quiet one sends at once.
+    // ENet walks every peer place of a host each time it is serviced, so only hosts with
+    // datagrams waiting are serviced again.
+    void Gather(int timeoutMs) {
+        Readable(timeoutMs > 0 ? timeoutMs : 0);
         const int64_t start = SteadyMicros();
-        bool arrived = true;
-        while (arrived && SteadyMicros() - start < limits.maxGatherUs) {
-            arrived = false;
-            for (ENetHost* host : hosts) arrived |= ServiceHost(host);
-        }
+        const int64_t gatherUs = std::min<int64_t>(limits.maxGatherUs, lastFlushUs);
+        for (ENetHost* host : hosts) ServiceHost(host);
+        while (SteadyMicros() - start < gatherUs && Readable(0))
+            for (size_t i = 0; i < hosts.size(); ++i)
+                if (sockets[i].revents & POLLIN) ServiceHost(hosts[i]);
+    }
+
+    void Flush() {
+        const int64_t start = SteadyMicros();
+        relay.Flush();
+        for (ENetHost* host : hosts) enet_host_flush(host);
+        lastFlushUs = SteadyMicros() - start;
     }
 
     void Housekeeping() {
@@ -318,11 +328,9 @@ uint16_t UdpRelay::Port() const {
 
 void UdpRelay::Service(int timeoutMs) {
     if (!Ok()) return;
-    state->WaitForTraffic(timeoutMs);
-    state->Gather();
+    state->Gather(timeoutMs);
     state->Housekeeping();
-    state->relay.Flush();
-    for (ENetHost* host : state->hosts) enet_host_flush(host);
+    state->Flush();
 }
 
 RelayServer& UdpRelay::Relay() { return state->relay; }
@@ -343,6 +351,18 @@ int UdpRelay::ReceiveBufferBytes() const {
 }
 
 size_t UdpRelay::HostCount() const { return state->hosts.size(); }
+
+uint64_t UdpRelay::DatagramsSent() const {
+    uint64_t total = 0;
+    for (const ENetHost* host : state->hosts) total += host->totalSentPackets;
+    return total;
+}
+
+uint64_t UdpRelay::DatagramsReceived() const {
+    uint64_t total = 0;
+    for (const ENetHost* host : state->hosts) total += host->totalReceivedPackets;
+    return total;
+}
 
 namespace {
 

@@ -4,9 +4,9 @@
 //
 // One ENet host numbers at most 4095 peers, so a relay for more listens with several hosts on
 // one port (SO_REUSEPORT): the kernel hands each client address to one socket for good, and a
-// client is told one address as before. The relay gathers what arrives until its sockets are
-// quiet (or the gather time is up) and then sends each peer what it gathered, so a busy relay
-// sends fewer, fuller datagrams instead of falling behind.
+// client is told one address as before. The relay gathers what arrives for as long as its last
+// flush took and then sends each peer what it gathered, so a busy relay sends fewer, fuller
+// datagrams instead of falling behind.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,9 @@ public:
     int ReceiveBufferBytes() const;
     /// ENet hosts listening on the port.
     size_t HostCount() const;
+    /// Datagrams the relay's sockets sent and received so far.
+    uint64_t DatagramsSent() const;
+    uint64_t DatagramsReceived() const;
 
     struct State;
 
