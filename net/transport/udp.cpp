@@ -74,11 +74,15 @@ bool Silent(const ENetHost* host, const ENetPeer* peer) {
            ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= static_cast<enet_uint32>(kUdpPeerTimeoutMs);
 }
 
-// The handshake that just completed is the first time the peer is heard from.
+// The handshake that just completed is the first time the peer is heard from. ENet would drop
+// a share of the unreliable packets whenever a round trip takes longer than the one before,
+// which the relay's gathering does by design; the updates are kept, and under overload they
+// wait or are lost in the socket buffers instead.
 void StartListening(const ENetHost* host, ENetPeer* peer) {
     Heard(host, peer);
     enet_peer_ping_interval(peer, kPingIntervalMs);
     enet_peer_timeout(peer, 0, kReliableGiveUpMs, kReliableGiveUpMs);
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
 }
 
 // Binds a host made without an address to `address`, in a group of sockets sharing the port;

@@ -20,13 +20,17 @@ namespace vorrel::net {
 
 /// What the UDP transport holds for peers. A connection over the limits is not accepted.
 struct UdpLimits {
-    size_t maxPeers = 12288;
+    /// Up to 4,095 the relay listens with one ENet host; beyond, with one more socket on the
+    /// same port for every 3,072 peers, each of which costs the relay a walk over its peer
+    /// places whenever it is serviced.
+    size_t maxPeers = 4095;
     /// Connections from one IP address. Players behind one network address translator share
     /// an address, so this stays well above a room's worth.
     size_t maxPeersPerAddress = 64;
-    /// Receive and send buffer asked of the kernel for each socket, so that bursts wait instead
-    /// of being dropped; the kernel grants at most net.core.rmem_max and wmem_max.
-    int socketBufferBytes = 4 * 1024 * 1024;
+    /// Receive and send buffer asked of the kernel for each socket (Linux grants twice this, up
+    /// to net.core.rmem_max and wmem_max): a burst waits in it instead of being dropped, and
+    /// past the relay's capacity it holds tens of milliseconds of updates, not seconds.
+    int socketBufferBytes = 1024 * 1024;
     /// The longest the relay gathers arriving traffic before it sends what it gathered.
     int maxGatherUs = 10'000;
 };
