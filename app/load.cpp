@@ -25,6 +25,9 @@ constexpr const char* kLoadVersion = "VorrelLoad_1";
 constexpr const char* kStreamerPath = "Load/Streamer";
 // How long connecting every client and filling every room may take.
 constexpr auto kSetupTime = std::chrono::seconds(60);
+// Clients of one thread connecting, creating or joining at once while the rooms fill.
+constexpr size_t kSetUpUnderway = 32;
+constexpr auto kSetupReportInterval = std::chrono::seconds(5);
 // Streaming runs this long before the measured seconds, so that they start in a steady state.
 constexpr auto kWarmUp = std::chrono::seconds(1);
 // After the clients stop streaming, updates still on their way arrive within this.
@@ -62,6 +65,11 @@ struct Meter {
     std::atomic<bool> ready{false};
     std::atomic<bool> failed{false};
     std::atomic<int> inRoom{0};
+    // Clients connected to the relay, in a room or not.
+    std::atomic<int> connected{0};
+    // The longest pass of the worker over its clients, and the connections they lost.
+    std::atomic<int64_t> longestPassUs{0};
+    std::atomic<int> lost{0};
     std::atomic<uint64_t> offered{0};
     std::atomic<uint64_t> delivered{0};
     std::vector<std::atomic<uint32_t>> latency;
@@ -127,7 +135,9 @@ public:
             last = passStart;
             for (auto& client : clients) client->Tick(dt);
             Advance();
-            if (phase != Phase::Streaming && passStart > deadline) meter.failed = true;
+            const int64_t passUs = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - passStart).count();
+            if (passUs > meter.longestPassUs.load(std::memory_order_relaxed)) meter.longestPassUs.store(passUs, std::memory_order_relaxed);
+            if (!streaming && passStart > deadline) meter.failed = true;
             std::this_thread::sleep_until(passStart + kPassTime);
         }
         for (auto& client : clients) client->Service<net::NetClient>().Disconnect();
@@ -136,8 +146,6 @@ public:
     }
 
 private:
-    enum class Phase { Connecting, Creating, Joining, Streaming };
-
     net::NetClient& Net(size_t i) { return clients[i]->Service<net::NetClient>(); }
     bool IsCreator(size_t i) const { return i % static_cast<size_t>(options.clientsPerRoom) == 0; }
     std::string RoomName(size_t i) const {
@@ -156,7 +164,6 @@ private:
             net.settings.appVersion = kLoadVersion;
             net.SetSerializationRate(options.rate);
             net.SetSendRate(options.rate);
-            net.ConnectUsingSettings();
         }
     }
 
@@ -167,43 +174,61 @@ private:
         return true;
     }
 
-    void Advance() {
-        switch (phase) {
-            case Phase::Connecting:
-                // A connection the relay could not take yet is tried again.
-                for (size_t i = 0; i < clients.size(); ++i)
-                    if (Net(i).State() == net::ClientState::Disconnected) Net(i).ConnectUsingSettings();
-                if (!All([&](size_t i) { return Net(i).State() == net::ClientState::ConnectedToMaster; })) return;
-                for (size_t i = 0; i < clients.size(); i += static_cast<size_t>(options.clientsPerRoom)) {
-                    net::RoomOptions room;
-                    room.maxPlayers = options.clientsPerRoom;
-                    Net(i).CreateRoom(RoomName(i), room);
-                }
-                phase = Phase::Creating;
-                return;
-            case Phase::Creating:
-                if (!All([&](size_t i) { return !IsCreator(i) || Net(i).InRoom(); })) return;
-                for (size_t i = 0; i < clients.size(); ++i)
-                    if (!IsCreator(i)) Net(i).JoinRoom(RoomName(i));
-                phase = Phase::Joining;
-                return;
-            case Phase::Joining:
-                if (!All([&](size_t i) { return Net(i).InRoom() && Net(i).CurrentRoom()->PlayerCount() == options.clientsPerRoom; }))
-                    return;
-                for (auto& client : clients) {
-                    ContextScope scope(*client);
-                    client->Service<net::NetClient>().Instantiate(kStreamerPath, {}, Quaternion::Identity());
-                }
-                phase = Phase::Streaming;
-                meter.ready = true;
-                return;
-            case Phase::Streaming: {
-                int inRoom = 0;
-                for (size_t i = 0; i < clients.size(); ++i) inRoom += Net(i).InRoom() ? 1 : 0;
-                meter.inRoom.store(inRoom, std::memory_order_relaxed);
-                return;
-            }
+    size_t RoomOf(size_t i) const { return i / static_cast<size_t>(options.clientsPerRoom); }
+
+    void Count() {
+        int connected = 0, inRoom = 0;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const net::ClientState state = Net(i).State();
+            connected += state != net::ClientState::Disconnected && state != net::ClientState::Connecting ? 1 : 0;
+            inRoom += Net(i).InRoom() ? 1 : 0;
         }
+        meter.connected.store(connected, std::memory_order_relaxed);
+        meter.inRoom.store(inRoom, std::memory_order_relaxed);
+    }
+
+    // Every client connects, and then creates or joins its room, a few at a time: thousands of
+    // handshakes and joins at one moment would reach the relay as one burst, more than its
+    // socket buffers hold. A client that loses its connection while the rooms fill starts again.
+    void SetUp() {
+        size_t underway = 0;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const net::ClientState state = Net(i).State();
+            underway += state == net::ClientState::Connecting || state == net::ClientState::Joining ? 1 : 0;
+        }
+        for (size_t i = 0; i < clients.size() && underway < kSetUpUnderway; ++i) {
+            net::NetClient& net = Net(i);
+            const size_t place = RoomOf(i);
+            if (IsCreator(i) && net.InRoom()) roomCreated[place] = true;
+            if (net.State() == net::ClientState::Disconnected) {
+                net.ConnectUsingSettings();
+            } else if (net.State() != net::ClientState::ConnectedToMaster) {
+                continue;
+            } else if (IsCreator(i) && !roomCreated[place]) {
+                net::RoomOptions room;
+                room.maxPlayers = options.clientsPerRoom;
+                net.CreateRoom(RoomName(i), room);
+            } else if (roomCreated[place]) {
+                net.JoinRoom(RoomName(i));
+            } else {
+                continue;
+            }
+            ++underway;
+        }
+    }
+
+    void Advance() {
+        Count();
+        if (streaming) return;
+        SetUp();
+        if (!All([&](size_t i) { return Net(i).InRoom() && Net(i).CurrentRoom()->PlayerCount() == options.clientsPerRoom; }))
+            return;
+        for (auto& client : clients) {
+            ContextScope scope(*client);
+            client->Service<net::NetClient>().Instantiate(kStreamerPath, {}, Quaternion::Identity());
+        }
+        streaming = true;
+        meter.ready = true;
     }
 
     const LoadOptions& options;
@@ -211,7 +236,8 @@ private:
     Meter& meter;
     const std::atomic<bool>& stop;
     std::vector<std::unique_ptr<ClientContext>> clients;
-    Phase phase = Phase::Connecting;
+    std::vector<bool> roomCreated = std::vector<bool>(static_cast<size_t>(rooms));
+    bool streaming = false;
 };
 
 /// Every meter's counts at one moment.
@@ -219,6 +245,7 @@ struct Totals {
     uint64_t offered = 0;
     uint64_t delivered = 0;
     int inRoom = 0;
+    int connected = 0;
     std::vector<uint64_t> latency = std::vector<uint64_t>(kBuckets);
 
     static Totals Read(const std::vector<std::unique_ptr<Meter>>& meters) {
@@ -227,6 +254,7 @@ struct Totals {
             t.offered += m->offered.load(std::memory_order_relaxed);
             t.delivered += m->delivered.load(std::memory_order_relaxed);
             t.inRoom += m->inRoom.load(std::memory_order_relaxed);
+            t.connected += m->connected.load(std::memory_order_relaxed);
             for (size_t b = 0; b < kBuckets; ++b) t.latency[b] += m->latency[b].load(std::memory_order_relaxed);
         }
         return t;
@@ -279,12 +307,27 @@ int RunLoad(const LoadOptions& options, std::FILE* out, std::FILE* err, LoadSumm
         return status;
     };
 
+    // Setting up many clients takes a while; where it stands is shown every few seconds.
+    auto nextSetupReport = SteadyClock::now() + kSetupReportInterval;
     while (!AllOf(meters, &Meter::ready)) {
         if (std::any_of(meters.begin(), meters.end(), [](const auto& m) { return m->failed.load(); })) {
-            std::fprintf(err, "vorrel: the clients could not connect to %s:%d and fill %d rooms within %lld s\n",
+            const Totals now = Totals::Read(meters);
+            std::fprintf(err,
+                         "vorrel: the clients could not connect to %s:%d and fill %d rooms within %lld s "
+                         "(%d of %d connected, %d in rooms)\n",
                          options.host.c_str(), options.port, options.rooms,
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kSetupTime).count()));
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kSetupTime).count()),
+                         now.connected, clients, now.inRoom);
             return finish(1);
+        }
+        if (SteadyClock::now() > nextSetupReport) {
+            const Totals now = Totals::Read(meters);
+            int64_t longestPassUs = 0;
+            for (const auto& m : meters) longestPassUs = std::max(longestPassUs, m->longestPassUs.load());
+            std::fprintf(out, "  setting up: %d of %d clients connected, %d in rooms; longest pass over a thread's clients %.1f ms\n",
+                         now.connected, clients, now.inRoom, static_cast<double>(longestPassUs) * 1e-3);
+            std::fflush(out);
+            nextSetupReport += kSetupReportInterval;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
