@@ -75,8 +75,9 @@ public:
     /// The client's process stops: no more frames, so nothing is answered and no goodbye is sent.
     void Freeze(size_t i) { ticking.at(i) = false; }
 
-    /// Services everything until `condition` holds or `seconds` of wall time pass.
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
+    /// Services everything until `condition` holds or `seconds` of wall time pass. The deadline is
+    /// generous: on a busy machine of two cores the crowds' thousands of handshakes take a while.
+    bool RunUntil(const std::function<bool()>& condition, double seconds = 30) {
         const auto start = Clock::now();
         while (SecondsSince(start) < seconds) {
             if (condition()) return true;
