@@ -15,22 +15,16 @@
 #include "app/play.h"
 #include "app/report.h"
 #include "bots/replay_file.h"
+#include "file_text.h"
 #include "scenes/scene_catalog.h"
 
 using namespace vorrel;
+using vorrel::testing::ReadAll;
 using namespace vorrel::app;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-    return text;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
