@@ -25,29 +25,33 @@ struct Recorded {
     int leaver = -1;
 };
 
-// A five-bot Puppets match whose master goes home once the round has run for a while.
-Recorded RecordPuppetsWithAMasterLeaving() {
-    MatchSettings settings;
-    settings.mode = KnownModes().Find("puppets");
-    settings.players = 5;
-    settings.seed = 4;
-    Match match(settings);
-    ReplayRecorder recorder(match.Bots(), *settings.mode);
-    Recorded out;
-    const Match::StepListener leave = bots::testing::MasterGoesHomeWhen([] {
-        const Kavo::Game::RoundLifecycle* round = Kavo::Game::RoundLifecycle::Active;
-        return round && round->CurState() == Kavo::Game::RoundState::RoundRunning;
-    }, out.leaver);
-    out.record = match.Run([&](Match& m) {
-        recorder.AfterStep(m.Sim().Now());
-        leave(m);
-    });
-    out.replay = recorder.Document(out.record);
-    return out;
+// A five-bot Puppets match whose master goes home once the round runs; played once for the tests
+// that read it.
+const Recorded& PuppetsWithAMasterLeaving() {
+    static const Recorded run = [] {
+        MatchSettings settings;
+        settings.mode = KnownModes().Find("puppets");
+        settings.players = 5;
+        settings.seed = 4;
+        Match match(settings);
+        ReplayRecorder recorder(match.Bots(), *settings.mode);
+        Recorded out;
+        const Match::StepListener leave = bots::testing::MasterGoesHomeWhen([] {
+            const Kavo::Game::RoundLifecycle* round = Kavo::Game::RoundLifecycle::Active;
+            return round && round->CurState() == Kavo::Game::RoundState::RoundRunning;
+        }, out.leaver);
+        out.record = match.Run([&](Match& m) {
+            recorder.AfterStep(m.Sim().Now());
+            leave(m);
+        });
+        out.replay = recorder.Document(out.record);
+        return out;
+    }();
+    return run;
 }
 
 TEST(ReplayTest, ARecordedMatchFollowsTheMasterAndReadsBackItsResults) {
-    const Recorded run = RecordPuppetsWithAMasterLeaving();
+    const Recorded& run = PuppetsWithAMasterLeaving();
     ASSERT_TRUE(run.record.completed) << run.record.failure;
     ASSERT_GE(run.leaver, 0);
     std::string error;
@@ -141,7 +145,7 @@ TEST(ReplayTest, TheSameSeedPlaysTheSameMatchWhetherRecordedOrNot) {
 }
 
 TEST(ReplayFileTest, ALargeDocumentIsCompressedAndReadsBack) {
-    const Recorded run = RecordPuppetsWithAMasterLeaving();
+    const Recorded& run = PuppetsWithAMasterLeaving();
     json large = run.replay;
     // A long chat line takes the document over the size at which it is compressed.
     large["events"].push_back({{"t", 1.0}, {"kind", "chat"}, {"actor", 1}, {"nickname", "a"},
