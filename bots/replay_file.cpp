@@ -1,5 +1,6 @@
 #include "bots/replay_file.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
@@ -14,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-// Larger inflated documents are refused: no match records that much, and a small damaged or
+// Larger files and inflated documents are refused: no match records that much, and a damaged or
 // hostile file must not take the machine's memory.
 constexpr size_t kMaxDocumentBytes = size_t{1} << 30;
 
@@ -277,13 +278,25 @@ std::optional<json> DecodeReplay(std::string_view bytes, std::string& error) {
 }
 
 std::optional<json> ReadReplay(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown)) {
+        error = "is a folder, not a replay file";
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    if (const auto size = std::filesystem::file_size(path, unknown); !unknown && size > kMaxDocumentBytes) {
+        error = fmt::format("larger than {} MiB", kMaxDocumentBytes >> 20);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bool read = false;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read = in && !in.bad();
+    } catch (const std::ios_base::failure&) {
+        // Reading can fail part-way (a device error); what was read is not the file.
+    }
+    if (!read) {
         error = "cannot be read";
         return std::nullopt;
     }

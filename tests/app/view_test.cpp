@@ -197,11 +197,13 @@ TEST(ViewTest, ABadReplayGetsOneLineStatusTwoAndNoPage) {
         std::fclose(out);
         std::fclose(err);
     }
-    // A file that is not there is told the same way.
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(RunView({(folder / "none.replay").string(), (folder / "none.html").string()}, stdout, err), kExitBadOptions);
-    EXPECT_NE(ReadAll(err).find("cannot be read"), std::string::npos);
-    std::fclose(err);
+    // A file that is not there, or a folder, is told the same way.
+    for (const auto& [input, says] : {std::pair{folder / "none.replay", "cannot be read"}, std::pair{folder, "folder"}}) {
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(RunView({input.string(), (folder / "none.html").string()}, stdout, err), kExitBadOptions);
+        EXPECT_NE(ReadAll(err).find(says), std::string::npos) << input;
+        std::fclose(err);
+    }
 
     // The small document itself is a replay, and makes a page.
     WriteFile(folder / "good.replay", SmallReplay().dump());
