@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/load.h"
 #include "app/play.h"
 #include "app/relay.h"
 #include "app/view.h"
@@ -24,6 +25,7 @@ int RunCommand(const Command& command) {
         std::signal(SIGTERM, OnInterrupt);
         return RunRelay(*relay, interrupted, stdout, stderr);
     }
+    if (const auto* load = std::get_if<LoadOptions>(&command)) return RunLoad(*load, stdout, stderr);
     if (const auto* view = std::get_if<ViewOptions>(&command)) return RunView(*view, stdout, stderr);
     if (const auto* bots = std::get_if<BotsOptions>(&command)) return RunBots(*bots, bots::KnownModes(), stdout, stderr);
     return RunPlay(std::get<PlayOptions>(command), bots::KnownModes(), stdout, stderr);

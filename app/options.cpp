@@ -113,6 +113,36 @@ net::HostPort ParseAddress(const std::string& option, const std::string& text) {
     return *address;
 }
 
+// The load command's options as typed.
+struct LoadText {
+    std::string server, rooms, clientsPerRoom = "24", rate = "30", seconds = "10", threads = "4";
+};
+
+CLI::App* AddLoadCommand(CLI::App& cli, LoadText& text) {
+    CLI::App* load = cli.add_subcommand("load", "rooms of clients streaming timestamped updates through a relay over UDP");
+    load->add_option("--server", text.server, "the relay")->required()->type_name("HOST:PORT");
+    load->add_option("--rooms", text.rooms, "rooms to fill")->required()->type_name("R");
+    load->add_option("--clients-per-room", text.clientsPerRoom, "clients in each room (default 24)")->type_name("C");
+    load->add_option("--rate", text.rate, "updates each client streams per second (default 30)")->type_name("HZ");
+    load->add_option("--seconds", text.seconds, "seconds measured once every client streams (default 10)")
+        ->type_name("S");
+    load->add_option("--threads", text.threads, "threads the clients are spread over (default 4)")->type_name("T");
+    return load;
+}
+
+LoadOptions ParseLoad(const LoadText& text) {
+    LoadOptions o;
+    const net::HostPort relayAddress = ParseAddress("--server", text.server);
+    o.host = relayAddress.host;
+    o.port = relayAddress.port;
+    o.clientsPerRoom = ParseNumber<int>("--clients-per-room", text.clientsPerRoom, 2, kMaxLoadClientsPerRoom);
+    o.rooms = ParseNumber<int>("--rooms", text.rooms, 1, kMaxLoadClients / o.clientsPerRoom);
+    o.rate = ParseNumber<int>("--rate", text.rate, 1, kMaxLoadRate);
+    o.seconds = ParseNumber<int>("--seconds", text.seconds, 1, kMaxLoadSeconds);
+    o.threads = ParseNumber<int>("--threads", text.threads, 1, kMaxLoadThreads);
+    return o;
+}
+
 std::string OneLine(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     for (char& c : text)
@@ -128,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
-        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, replay, view, viewInput, viewOutput;
+        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, maxPeers, replay, view, viewInput, viewOutput;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -158,6 +188,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
     const net::UdpLimits udpLimits;
+    relay->add_option("--max-peers", maxPeers,
+                      fmt::format("connections the relay holds at once (default {})", udpLimits.maxPeers))
+        ->type_name("N");
     relay->add_option("--max-peers-per-address", peersPerAddress,
                       fmt::format("connections one IP address may hold (default {}; players behind one router "
                                   "share one address)",
@@ -184,6 +217,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     CLI::App* viewCmd = cli.add_subcommand("view", "turn a replay file into one HTML page that plays the match");
     viewCmd->add_option("replay", viewInput, "the replay file")->required()->type_name("FILE");
     viewCmd->add_option("-o,--output", viewOutput, "the page to write")->required()->type_name("FILE");
+
+    LoadText load;
+    CLI::App* loadCmd = AddLoadCommand(cli, load);
 
     ParsedCommandLine out;
     try {
@@ -213,9 +249,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
         } else if (relay->parsed()) {
             RelayOptions o;
             o.port = ParseNumber<int>("--port", port, 1, 65535);
+            if (relay->count("--max-peers")) o.maxPeers = ParseNumber<int>("--max-peers", maxPeers, 1, kMaxRelayPeers);
             if (relay->count("--max-peers-per-address"))
-                o.maxPeersPerAddress =
-                    ParseNumber<int>("--max-peers-per-address", peersPerAddress, 1, static_cast<int>(udpLimits.maxPeers));
+                o.maxPeersPerAddress = ParseNumber<int>("--max-peers-per-address", peersPerAddress, 1, kMaxRelayPeers);
             if (relay->count("--cluster")) {
                 o.cluster = net::ParseRedisUrl(cluster);
                 if (!o.cluster) throw BadOption(fmt::format("--cluster: '{}' is not redis://HOST:PORT", cluster));
@@ -234,6 +270,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                 o.nodeName = nodeName;
             }
             out.command = o;
+        } else if (loadCmd->parsed()) {
+            out.command = ParseLoad(load);
         } else if (botsCmd->parsed()) {
             const bots::ModeEntry& entry = ParseMode(mode, modes);
             BotsOptions o;

@@ -1,12 +1,13 @@
-// The command line of `vorrel`: four commands and their options, checked in full before
+// The command line of `vorrel`: five commands and their options, checked in full before
 // anything runs. A bad command line gives one line of error and exit status 2.
 //
 //     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--jitter-ms J] [--loss RATE]
 //                 [--realtime] [--report FILE] [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
 //                 [--replay FILE] [--view FILE]
-//     vorrel relay --port P [--max-peers-per-address N]
+//     vorrel relay --port P [--max-peers N] [--max-peers-per-address N]
 //                  [--cluster redis://HOST:PORT [--advertise HOST:PORT] [--node-name NAME]]
 //     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE] [--replay FILE]
+//     vorrel load --server HOST:PORT --rooms R [--clients-per-room C] [--rate HZ] [--seconds S] [--threads T]
 //     vorrel view FILE -o OUT
 #pragma once
 
@@ -49,7 +50,8 @@ struct PlayOptions {
 /// A relay serving UDP clients.
 struct RelayOptions {
     int port = 0;
-    /// Unset: the UDP transport's default.
+    /// Unset: the UDP transport's defaults.
+    std::optional<int> maxPeers;
     std::optional<int> maxPeersPerAddress;
     /// Set: the relay is a node of the cluster whose room directory is this Redis server.
     std::optional<std::pair<std::string, uint16_t>> cluster;
@@ -70,19 +72,43 @@ struct BotsOptions {
     std::string replayPath;
 };
 
+/// Rooms of clients in this process streaming timestamped updates through a relay elsewhere.
+struct LoadOptions {
+    std::string host;
+    int port = 0;
+    int rooms = 0;
+    int clientsPerRoom = 24;
+    /// Updates each client streams per second.
+    int rate = 30;
+    /// Seconds measured once every client streams.
+    int seconds = 10;
+    /// Threads the clients are spread over.
+    int threads = 4;
+};
+
 /// A replay file turned into a page that plays it.
 struct ViewOptions {
     std::string replayPath;
     std::string pagePath;
 };
 
-using Command = std::variant<PlayOptions, RelayOptions, BotsOptions, ViewOptions>;
+using Command = std::variant<PlayOptions, RelayOptions, BotsOptions, LoadOptions, ViewOptions>;
 
 constexpr int kExitBadOptions = 2;
 /// Longest delay --latency-ms (and --jitter-ms) takes; longer makes no playable round.
 constexpr int kMaxLatencyMs = 2000;
 /// Modes a tournament chains, as --knockout-modes lists them.
 constexpr int kKnockoutRounds = 3;
+/// The most connections --max-peers lets one relay hold.
+constexpr int kMaxRelayPeers = 100'000;
+/// Bounds of `vorrel load`: every client is a socket of this process; a client streams well
+/// under the relay's per-peer message budget; an update's timestamp counts microseconds of the
+/// run in 31 bits, which a run of the longest measurement and its setup stays within.
+constexpr int kMaxLoadClients = 20'000;
+constexpr int kMaxLoadClientsPerRoom = 64;
+constexpr int kMaxLoadRate = 500;
+constexpr int kMaxLoadSeconds = 1800;
+constexpr int kMaxLoadThreads = 64;
 
 struct ParsedCommandLine {
     /// Set when there is something to run.

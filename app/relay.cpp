@@ -38,6 +38,7 @@ net::ClusterSettings ClusterSettingsFor(const RelayOptions& options, uint16_t po
 
 int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FILE* out, std::FILE* err) {
     net::UdpLimits limits;
+    if (options.maxPeers) limits.maxPeers = static_cast<size_t>(*options.maxPeers);
     if (options.maxPeersPerAddress) limits.maxPeersPerAddress = static_cast<size_t>(*options.maxPeersPerAddress);
     // The directory outlives the relay that uses it.
     std::optional<net::RedisDirectory> directory;
@@ -46,7 +47,8 @@ int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FI
         std::fprintf(err, "vorrel: cannot open UDP port %d for the relay\n", options.port);
         return 1;
     }
-    std::fprintf(out, "vorrel relay: serving on UDP port %u\n", relay.Port());
+    std::fprintf(out, "vorrel relay: serving on UDP port %u, up to %zu connections on %zu sockets of %d kB receive buffer\n",
+                 relay.Port(), limits.maxPeers, relay.HostCount(), relay.ReceiveBufferBytes() / 1024);
     if (options.cluster) {
         const net::ClusterSettings settings = ClusterSettingsFor(options, relay.Port(), err);
         if (!net::ValidNodeName(settings.nodeName)) {
@@ -69,8 +71,12 @@ int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FI
     while (!stop.load()) relay.Service(kServiceWaitMs);
     if (directory) directory->Leave();
     const net::RelayStats& stats = relay.Relay().Stats();
-    std::fprintf(out, "vorrel relay: stopped after %llu messages in, %llu peers dropped\n",
-                 static_cast<unsigned long long>(stats.messagesIn), static_cast<unsigned long long>(stats.peersDropped));
+    std::fprintf(out,
+                 "vorrel relay: stopped after %llu messages in %llu datagrams, %llu deliveries in %llu datagrams out, "
+                 "%llu peers dropped\n",
+                 static_cast<unsigned long long>(stats.messagesIn), static_cast<unsigned long long>(relay.DatagramsReceived()),
+                 static_cast<unsigned long long>(stats.deliveries), static_cast<unsigned long long>(relay.DatagramsSent()),
+                 static_cast<unsigned long long>(stats.peersDropped));
     return 0;
 }
 

@@ -3,12 +3,18 @@
 // benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
 // build of the hide-and-seek level's navigation mesh, which every client makes once; and the
 // Puppets round with its replay recorded, for the cost of --replay.
+//
+// peak_MiB_per_client is the growth of the process's peak resident memory over the round,
+// shared by its clients; the peak is reset before each round where the kernel allows it, so the
+// figure holds even when several rounds run in one process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "bots/match.h"
 #include "bots/replay_file.h"
@@ -28,6 +34,26 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
+/// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB, or a negative value without it.
+double StatusMiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kib = 0;
+    while (status >> key) {
+        if (key == field + ":" && status >> kib) return kib / 1024.0;
+        status.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+
+/// Starts the peak of resident memory again from what is resident now; false where it cannot.
+bool ResetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 // A whole round; with `record`, also its replay, sampled as it plays and encoded at the end, as
 // --replay does.
 void PlayRounds(benchmark::State& state, const char* mode, bool record) {
@@ -40,6 +66,8 @@ void PlayRounds(benchmark::State& state, const char* mode, bool record) {
     settings.framesPerSecond = 60;
     double gameSeconds = 0, wallSeconds = 0, recordSeconds = 0, encodeSeconds = 0, replayBytes = 0;
     int winners = 0;
+    const bool peakReset = ResetPeakMemory();
+    const double residentBefore = StatusMiB("VmRSS");
     for (auto _ : state) {
         Match match(settings);
         std::optional<ReplayRecorder> recorder;
@@ -70,6 +98,9 @@ void PlayRounds(benchmark::State& state, const char* mode, bool record) {
     state.counters["game_s"] = gameSeconds / rounds;
     state.counters["faster_than_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_MiB"] = PeakMemoryMiB();
+    const double peakAfter = StatusMiB("VmHWM");
+    if (peakReset && residentBefore >= 0 && peakAfter >= 0)
+        state.counters["peak_MiB_per_client"] = (peakAfter - residentBefore) / settings.players;
     state.counters["winners"] = static_cast<double>(winners) / rounds;
     if (!record) return;
     // The recorder's own share of the round: its reads after every step, and the file at the end.

@@ -91,9 +91,14 @@ void ObjectWorld::RunStarts() {
 // turned out to have none, so later frames do not visit them.
 template <class Call>
 void ObjectWorld::RunPerFrame(std::vector<Component*>& list, bool Component::*wants, const char* what, Call call) {
+    // Components and their objects lie all over the heap, and most visits only read two flags:
+    // asking for the memory of those a few places ahead hides most of the wait for it.
+    constexpr size_t kComponentsAhead = 8, kOwnersAhead = 4;
     const size_t count = list.size();
     bool dropped = false;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kComponentsAhead < count) __builtin_prefetch(list[i + kComponentsAhead]);
+        if (i + kOwnersAhead < count) __builtin_prefetch(&list[i + kOwnersAhead]->owner->activeInHierarchy);
         Component* c = list[i];
         if (!(c->*wants)) {
             dropped = true;

@@ -11,14 +11,26 @@ namespace vorrel {
 
 namespace {
 
+// This process's folder of client data. A folder of that name can only be left over from an
+// earlier process that had the same id, so what it holds is thrown away before the first client
+// reads its preferences from it.
+const std::filesystem::path& ProcessDataFolder() {
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        if (error) temp = "/tmp";
+        std::filesystem::path own = temp / ("vorrel-" + std::to_string(getpid()));
+        std::filesystem::remove_all(own, error);
+        return own;
+    }();
+    return folder;
+}
+
 std::string DefaultDataPath(const std::string& clientName) {
     static std::atomic<int> nextClient{1};
     std::string folder = std::to_string(nextClient++) + "-";
     for (char c : clientName) folder += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
-    std::error_code error;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    if (error) temp = "/tmp";
-    return (temp / ("vorrel-" + std::to_string(getpid())) / folder).string();
+    return (ProcessDataFolder() / folder).string();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace vorrel {
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (!enabled || level < minimum) return;
+    if (!Writes(level)) return;
     if (capture) {
         captured.push_back({level, std::string(text)});
         return;

@@ -27,6 +27,8 @@ public:
     std::string prefix;
 
     void Write(LogLevel level, std::string_view text);
+    /// Whether a line of `level` would be kept; lets a per-frame caller skip building the text.
+    bool Writes(LogLevel level) const { return enabled && level >= minimum; }
     bool Contains(std::string_view fragment) const;
 };
 

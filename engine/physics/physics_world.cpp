@@ -17,6 +17,7 @@ namespace {
 // its last move, then rests again.
 constexpr int64_t kAwakeStepsAfterMove = 10;
 constexpr int kRebalanceAfterAdds = 64;
+constexpr int kPooledPairs = 1024;
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 }  // namespace
@@ -35,7 +36,13 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld(ClientContext& ctx) : context(ctx) {
     collisionMatrix.fill(kAllLayers);
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet lays its pools out in full, touching every page, when the world is made: the
+    // default 4096 contact manifolds alone are over 3 MiB a client. A scene meets far fewer
+    // pairs at once, and any beyond the pools come from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -132,9 +139,8 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setUserPointer(&c);
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
-    Transform& t = c.transform();
-    obj.setWorldTransform(ToBullet(t.Position() + t.Rotation() * Vector3::Scale(c.center, t.LossyScale()), t.Rotation()));
-    c.syncedStamp = t.ChangeStamp();
+    obj.setWorldTransform(Placement(c));
+    c.syncedStamp = c.transform().ChangeStamp();
 
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         rigid->setInterpolationWorldTransform(obj.getWorldTransform());
@@ -284,6 +290,13 @@ void PhysicsWorld::Simulate(float dt) {
     DispatchEvents();
 }
 
+btTransform PhysicsWorld::Placement(const Collider& c) {
+    const Transform& t = c.transform();
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    return ToBullet(position + rotation * Vector3::Scale(c.center, t.LossyScale()), rotation);
+}
+
 void PhysicsWorld::PlaceFromTransform(Collider& c) {
     Transform& t = c.transform();
     Vector3 scale = AbsScale(t.LossyScale());
@@ -293,7 +306,7 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         if (c.body) ConfigureBody(c);
     }
     btCollisionObject& obj = *c.object;
-    obj.setWorldTransform(ToBullet(t.Position() + t.Rotation() * Vector3::Scale(c.center, t.LossyScale()), t.Rotation()));
+    obj.setWorldTransform(Placement(c));
     c.syncedStamp = t.ChangeStamp();
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
@@ -314,7 +327,13 @@ void PhysicsWorld::SyncFromTransforms() {
         static_cast<btDbvtBroadphase*>(broadphase.get())->optimize();
         addedSinceRebalance = 0;
     }
-    for (size_t i = 0; i < colliders.size(); ++i) {
+    // Most colliders rest; what costs here is reaching their scattered objects, so the memory
+    // of those a few places ahead is asked for early.
+    constexpr size_t kCollidersAhead = 8, kObjectsAhead = 4;
+    const size_t count = colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kCollidersAhead < count) __builtin_prefetch(colliders[i + kCollidersAhead]);
+        if (i + kObjectsAhead < count) __builtin_prefetch(&colliders[i + kObjectsAhead]->gameObject());
         Collider& c = *colliders[i];
         if (c.gameObject().layer != c.syncedLayer) Reinsert(c);
         if (c.transform().ChangeStamp() != c.syncedStamp) {

@@ -39,6 +39,7 @@ class btCollisionObject;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btTransform;
 
 namespace vorrel {
 
@@ -163,6 +164,8 @@ private:
     /// Puts a collider's object back into the broadphase, so that its pairs are filtered anew.
     void Reinsert(Collider& collider);
     void PlaceFromTransform(Collider& collider);
+    /// Where the collider's shape stands in the world, from its object's transform.
+    static btTransform Placement(const Collider& collider);
     bool ShouldPair(const Collider& a, const Collider& b) const;
 
     void StepFrame();

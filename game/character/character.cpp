@@ -218,7 +218,8 @@ void Character::OnSerializeView(vorrel::net::NetStream& stream, const NetMessage
         return;
     }
     SetCharacterState(static_cast<CharacterState>(value));
-    vorrel::LogWarning("this.characterState: " + Kavo::Game::CharacterStateName(_characterState));
+    if (vorrel::CurrentLog().Writes(vorrel::LogLevel::Warning))
+        vorrel::LogWarning("this.characterState: " + Kavo::Game::CharacterStateName(_characterState));
 }
 
 void Character::OnMoveComputed(bool moving) {

@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/ui/text.h"
 #include "game/character/character.h"
 #include "game/common/event_center.h"
@@ -55,7 +56,7 @@ void PlayerHud::OnLateUpdate() {
         }
         return;
     }
-    if (!target) return;
+    if (!target || !Context().Service<vorrel::Display>().shown) return;
     vorrel::Camera* camera = vorrel::Camera::Main();
     if (isMineHud) {
         if (textName) textName->SetText(targetName);

@@ -1,6 +1,7 @@
 // The name tag over a character: its nickname and a chat bubble, kept on screen under the
 // scene's "Hud" canvas at the point above the character. Another player's tag is emptied while
-// its character is out of the main camera's view.
+// its character is out of the main camera's view. The tag follows only while the client's screen
+// is shown; a headless client skips it.
 #pragma once
 
 #include <string>

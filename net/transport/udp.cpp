@@ -1,5 +1,9 @@
 #include "net/transport/udp.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -12,16 +16,30 @@
 #include <enet/time.h>
 
 #include "net/core/address.h"
+#include "net/core/wire.h"
 
 namespace vorrel::net {
 
 namespace {
 
 constexpr size_t kChannels = 2;
-// Disconnect data that tells a client the relay closed the connection on purpose.
+// Disconnect data that tells a client the relay closed the connection on purpose, or had no
+// place for it.
 constexpr enet_uint32 kClosedByRelay = 1;
+constexpr enet_uint32 kRelayFull = 2;
 // A quiet peer is pinged this often, so that a live one is heard from well within the timeout.
 constexpr enet_uint32 kPingIntervalMs = 250;
+// Peer ids of one ENet host are 12 bits wide.
+constexpr size_t kPeersOfOneHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+// A relay of several hosts fills each to about this, leaving room for the kernel's uneven
+// spread of client addresses over the sockets.
+constexpr size_t kPeersPerSharedHost = 3072;
+// How often the relay looks for silent peers and runs its own timers.
+constexpr int64_t kHousekeepingUs = 50'000;
+// ENet drops a peer whose reliable command goes unacknowledged for this long. Whether a peer
+// lives is judged by its silence (kUdpPeerTimeoutMs); a peer still heard from whose
+// acknowledgements are lost on a loaded link keeps its connection and gets the command late.
+constexpr enet_uint32 kReliableGiveUpMs = 30'000;
 
 void EnsureEnet() {
     static const bool initialised = [] {
@@ -43,56 +61,134 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 
 Channel ChannelOf(enet_uint8 id) { return id == 0 ? Channel::Reliable : Channel::Unreliable; }
 
-// A live peer acknowledges the pings of a quiet connection, so it is heard from every ping
-// interval. ENet's own timeout waits for a resend of a doubling interval, which can come long
-// after kUdpPeerTimeoutMs; silence is measured here instead.
+// ENet notes the time a peer was last heard from only when it acknowledges a reliable command,
+// and a lost acknowledgement doubles the wait for the next one, so on a loaded link a busy peer
+// could look silent. Every packet that arrives counts as hearing from it.
+void Heard(const ENetHost* host, ENetPeer* peer) { peer->lastReceiveTime = host->serviceTime; }
+
+// A live peer acknowledges the pings of a quiet connection and sends its own traffic, so it is
+// heard from every ping interval. ENet's own timeout waits for a resend of a doubling interval,
+// which can come long after kUdpPeerTimeoutMs; silence is measured here instead.
 bool Silent(const ENetHost* host, const ENetPeer* peer) {
     return peer->state == ENET_PEER_STATE_CONNECTED &&
            ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= static_cast<enet_uint32>(kUdpPeerTimeoutMs);
 }
 
-// ENet notes the time of a peer's answers only once the connection is up; the handshake that
-// just completed is the first.
+// The handshake that just completed is the first time the peer is heard from. ENet would drop
+// a share of the unreliable packets whenever a round trip takes longer than the one before,
+// which the relay's gathering does by design; the updates are kept, and under overload they
+// wait or are lost in the socket buffers instead.
 void StartListening(const ENetHost* host, ENetPeer* peer) {
-    peer->lastReceiveTime = host->serviceTime;
+    Heard(host, peer);
     enet_peer_ping_interval(peer, kPingIntervalMs);
+    enet_peer_timeout(peer, 0, kReliableGiveUpMs, kReliableGiveUpMs);
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
+}
+
+// Binds a host made without an address to `address`, in a group of sockets sharing the port;
+// the kernel hands each client address to one socket of the group.
+bool BindShared(ENetHost* host, const ENetAddress& address) {
+    const int on = 1;
+    if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) return false;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(address.port);
+    local.sin_addr.s_addr = address.host;  // ENet keeps it in network order
+    if (bind(host->socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return false;
+    return enet_socket_get_address(host->socket, &host->address) == 0;
 }
 
 }  // namespace
 
 struct UdpRelay::State : RelaySink {
-    explicit State(RelaySettings settings) : relay(*this, settings), maxPacketBytes(settings.maxPacketBytes) {}
+    State(RelaySettings settings, UdpLimits limits_)
+        : relay(*this, settings), maxPacketBytes(settings.maxPacketBytes), limits(limits_) {}
     ~State() override {
-        if (host) enet_host_destroy(host);
+        for (ENetHost* host : hosts) enet_host_destroy(host);
     }
 
-    ENetHost* host = nullptr;
     RelayServer relay;
     size_t maxPacketBytes;
+    UdpLimits limits;
+    std::vector<ENetHost*> hosts;
+    std::vector<pollfd> sockets;
     PeerId nextPeer = 1;
     std::unordered_map<PeerId, ENetPeer*> peers;
+    std::unordered_map<enet_uint32, size_t> peersPerAddress;
+    std::vector<PeerId> silent;
+    int64_t nextHousekeepingUs = 0;
+    int64_t lastFlushUs = 0;
 
     static PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
-    void Handle(const ENetEvent& e) {
+    bool Open(const ENetAddress& address, size_t peerCount) {
+        ENetHost* host = enet_host_create(&address, peerCount, kChannels, 0, 0);
+        return Adopt(host);
+    }
+    bool OpenShared(const ENetAddress& address) {
+        ENetHost* host = enet_host_create(nullptr, kPeersOfOneHost, kChannels, 0, 0);
+        if (host && !BindShared(host, address)) {
+            enet_host_destroy(host);
+            return false;
+        }
+        return Adopt(host);
+    }
+    bool Adopt(ENetHost* host) {
+        if (!host) return false;
+        // ENet makes room for a whole packet when its first piece arrives, so the relay's own
+        // limit must stand here, before any of it is kept.
+        host->maximumPacketSize = maxPacketBytes;
+        host->maximumWaitingData = maxPacketBytes;
+        host->duplicatePeers = limits.maxPeersPerAddress;
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, limits.socketBufferBytes);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, limits.socketBufferBytes);
+        hosts.push_back(host);
+        sockets.push_back(pollfd{host->socket, POLLIN, 0});
+        return true;
+    }
+
+    bool Admits(const ENetPeer* peer) const {
+        if (peers.size() >= limits.maxPeers) return false;
+        auto it = peersPerAddress.find(peer->address.host);
+        return it == peersPerAddress.end() || it->second < limits.maxPeersPerAddress;
+    }
+
+    void Forget(PeerId id) {
+        auto it = peers.find(id);
+        if (it == peers.end()) return;
+        it->second->data = nullptr;
+        auto count = peersPerAddress.find(it->second->address.host);
+        if (count != peersPerAddress.end() && --count->second == 0) peersPerAddress.erase(count);
+        peers.erase(it);
+    }
+
+    void Handle(ENetHost* host, const ENetEvent& e) {
         const int64_t now = SteadyMicros();
         switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (!Admits(e.peer)) {
+                    e.peer->data = nullptr;
+                    enet_peer_disconnect_now(e.peer, kRelayFull);
+                    break;
+                }
                 const PeerId id = nextPeer++;
                 e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 StartListening(host, e.peer);
                 peers[id] = e.peer;
+                ++peersPerAddress[e.peer->address.host];
                 relay.OnConnected(id, now);
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
-                if (PeerId id = IdOf(e.peer))
+                if (PeerId id = IdOf(e.peer)) {
+                    Heard(host, e.peer);
                     relay.OnPacket(id, ChannelOf(e.channelID), {e.packet->data, e.packet->dataLength}, now);
+                }
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (PeerId id = IdOf(e.peer)) {
-                    peers.erase(id);
+                    Forget(id);
                     relay.OnDisconnected(id, now);
                 }
                 break;
@@ -100,86 +196,175 @@ struct UdpRelay::State : RelaySink {
         }
     }
 
+    // Handles what one host has received and runs its timers (resends, pings).
+    void ServiceHost(ENetHost* host) {
+        ENetEvent event;
+        int result = enet_host_service(host, &event, 0);
+        while (result > 0) {
+            Handle(host, event);
+            result = enet_host_check_events(host, &event);
+        }
+    }
+
+    // True when some socket holds datagrams; `timeoutMs` is how long to wait for them.
+    bool Readable(int timeoutMs) {
+        for (pollfd& socket : sockets) socket.revents = 0;
+        return poll(sockets.data(), sockets.size(), timeoutMs) > 0;
+    }
+
+    // Every host is serviced once, for its timers; then what keeps arriving is taken in for as
+    // long as the last flush took, so that sending never takes more than about half of the
+    // relay's time: a busy relay sends fewer, fuller datagrams, and a quiet one sends at once.
+    // ENet walks every peer place of a host each time it is serviced, so only hosts with
+    // datagrams waiting are serviced again.
+    void Gather(int timeoutMs) {
+        Readable(timeoutMs > 0 ? timeoutMs : 0);
+        const int64_t start = SteadyMicros();
+        const int64_t gatherUs = std::min<int64_t>(limits.maxGatherUs, lastFlushUs);
+        for (ENetHost* host : hosts) ServiceHost(host);
+        while (SteadyMicros() - start < gatherUs && Readable(0))
+            for (size_t i = 0; i < hosts.size(); ++i)
+                if (sockets[i].revents & POLLIN) ServiceHost(hosts[i]);
+    }
+
+    void Flush() {
+        const int64_t start = SteadyMicros();
+        relay.Flush();
+        for (ENetHost* host : hosts) enet_host_flush(host);
+        lastFlushUs = SteadyMicros() - start;
+    }
+
+    void Housekeeping() {
+        const int64_t now = SteadyMicros();
+        if (now < nextHousekeepingUs) return;
+        nextHousekeepingUs = now + kHousekeepingUs;
+        DropSilentPeers();
+        relay.Update(now);
+    }
+
     void DropSilentPeers() {
-        std::vector<PeerId> silent;
+        silent.clear();
         for (const auto& [id, peer] : peers)
-            if (Silent(host, peer)) silent.push_back(id);
+            if (Silent(peer->host, peer)) silent.push_back(id);
         for (PeerId id : silent) {
             ENetPeer* peer = peers[id];
-            peer->data = nullptr;
+            Forget(id);
             enet_peer_disconnect_now(peer, 0);
-            peers.erase(id);
             relay.OnDisconnected(id, SteadyMicros());
         }
     }
 
-    void Send(PeerId peer, Channel channel, std::span<const uint8_t> packet) override {
-        auto it = peers.find(peer);
-        if (it == peers.end()) return;
+    void SendPacket(ENetPeer* peer, Channel channel, std::span<const uint8_t> packet) {
         // The limit guards what peers send; the relay's own answers (a room's whole state for a
         // player who joins) may be larger, and ENet checks the same limit when sending.
+        ENetHost* host = peer->host;
         host->maximumPacketSize = std::max(maxPacketBytes, packet.size());
         ENetPacket* out = MakePacket(channel, packet);
-        if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), out) != 0) enet_packet_destroy(out);
+        if (enet_peer_send(peer, static_cast<enet_uint8>(channel), out) != 0) enet_packet_destroy(out);
         host->maximumPacketSize = maxPacketBytes;
     }
-    void Disconnect(PeerId peer) override {
-        auto it = peers.find(peer);
+
+    void Send(PeerId id, Channel channel, std::span<const uint8_t> packet) override {
+        auto it = peers.find(id);
         if (it == peers.end()) return;
-        it->second->data = nullptr;
-        enet_peer_disconnect_later(it->second, kClosedByRelay);
-        peers.erase(it);
+        ENetPeer* peer = it->second;
+        if (channel == Channel::Reliable) return SendPacket(peer, channel, packet);
+        // ENet sends an unreliable packet longer than a datagram as reliable fragments, so what
+        // was gathered for the peer leaves in datagram-sized packets cut between messages.
+        const size_t fits = peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+        PacketReader reader(packet);
+        std::span<const uint8_t> message;
+        size_t start = 0, end = 0;
+        while (reader.Next(message)) {
+            if (reader.Offset() - start > fits && end > start) {
+                SendPacket(peer, channel, packet.subspan(start, end - start));
+                start = end;
+            }
+            end = reader.Offset();
+        }
+        if (start < packet.size()) SendPacket(peer, channel, packet.subspan(start));
+    }
+
+    void Disconnect(PeerId id) override {
+        auto it = peers.find(id);
+        if (it == peers.end()) return;
+        ENetPeer* peer = it->second;
+        Forget(id);
+        enet_peer_disconnect_later(peer, kClosedByRelay);
     }
 };
 
 UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bindAddress, UdpLimits limits)
-    : state(std::make_unique<State>(settings)) {
+    : state(std::make_unique<State>(settings, limits)) {
     EnsureEnet();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
     if (!bindAddress.empty() && enet_address_set_host(&address, bindAddress.c_str()) != 0) return;
-    ENetHost* host = enet_host_create(&address, limits.maxPeers, kChannels, 0, 0);
-    if (!host) return;
-    // ENet makes room for a whole packet when its first piece arrives, so the relay's own limit
-    // must stand here, before any of it is kept.
-    host->maximumPacketSize = settings.maxPacketBytes;
-    host->maximumWaitingData = settings.maxPacketBytes;
-    host->duplicatePeers = limits.maxPeersPerAddress;
-    state->host = host;
+    const size_t peerCount = std::max<size_t>(limits.maxPeers, 1);
+    if (peerCount <= kPeersOfOneHost) {
+        state->Open(address, peerCount);
+        return;
+    }
+    const size_t hostCount = (peerCount + kPeersPerSharedHost - 1) / kPeersPerSharedHost;
+    for (size_t i = 0; i < hostCount; ++i) {
+        if (!state->OpenShared(address)) {
+            for (ENetHost* host : state->hosts) enet_host_destroy(host);
+            state->hosts.clear();
+            state->sockets.clear();
+            return;
+        }
+        // A free port picked for the first host is the one the others join.
+        address.port = state->hosts.front()->address.port;
+    }
 }
 
 UdpRelay::~UdpRelay() = default;
 
-bool UdpRelay::Ok() const { return state->host != nullptr; }
+bool UdpRelay::Ok() const { return !state->hosts.empty(); }
 
 uint16_t UdpRelay::Port() const {
-    if (!state->host) return 0;
+    if (!Ok()) return 0;
     ENetAddress bound{};
-    if (enet_socket_get_address(state->host->socket, &bound) != 0) return 0;
+    if (enet_socket_get_address(state->hosts.front()->socket, &bound) != 0) return 0;
     return bound.port;
 }
 
 void UdpRelay::Service(int timeoutMs) {
-    if (!state->host) return;
-    ENetEvent event;
-    int result = enet_host_service(state->host, &event, static_cast<enet_uint32>(timeoutMs > 0 ? timeoutMs : 0));
-    while (result > 0) {
-        state->Handle(event);
-        result = enet_host_check_events(state->host, &event);
-    }
-    state->DropSilentPeers();
-    state->relay.Update(SteadyMicros());
-    state->relay.Flush();
-    enet_host_flush(state->host);
+    if (!Ok()) return;
+    state->Gather(timeoutMs);
+    state->Housekeeping();
+    state->Flush();
 }
 
 RelayServer& UdpRelay::Relay() { return state->relay; }
 
 size_t UdpRelay::WaitingBytes() const {
-    if (!state->host) return 0;
     size_t total = 0;
-    for (size_t i = 0; i < state->host->peerCount; ++i) total += state->host->peers[i].totalWaitingData;
+    for (const ENetHost* host : state->hosts)
+        for (size_t i = 0; i < host->peerCount; ++i) total += host->peers[i].totalWaitingData;
+    return total;
+}
+
+int UdpRelay::ReceiveBufferBytes() const {
+    if (!Ok()) return 0;
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    if (getsockopt(state->hosts.front()->socket, SOL_SOCKET, SO_RCVBUF, &bytes, &length) != 0) return 0;
+    return bytes;
+}
+
+size_t UdpRelay::HostCount() const { return state->hosts.size(); }
+
+uint64_t UdpRelay::DatagramsSent() const {
+    uint64_t total = 0;
+    for (const ENetHost* host : state->hosts) total += host->totalSentPackets;
+    return total;
+}
+
+uint64_t UdpRelay::DatagramsReceived() const {
+    uint64_t total = 0;
+    for (const ENetHost* host : state->hosts) total += host->totalReceivedPackets;
     return total;
 }
 
@@ -194,7 +379,6 @@ public:
         address.port = port;
         if (host && enet_address_set_host(&address, hostName.c_str()) == 0)
             peer = enet_host_connect(host, &address, kChannels, 0);
-
     }
     ~UdpConnection() override {
         Close();
@@ -228,13 +412,14 @@ public:
                     listener.OnTransportConnected();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
+                    Heard(host, peer);
                     listener.OnTransportPacket(ChannelOf(event.channelID), {event.packet->data, event.packet->dataLength});
                     enet_packet_destroy(event.packet);
                     break;
                 case ENET_EVENT_TYPE_DISCONNECT:
                     closed = true;
                     peer = nullptr;
-                    listener.OnTransportDisconnected(!connected ? DisconnectCause::ConnectFailed
+                    listener.OnTransportDisconnected(!connected || event.data == kRelayFull ? DisconnectCause::ConnectFailed
                                                      : event.data == kClosedByRelay ? DisconnectCause::DisconnectByServerLogic
                                                                                     : DisconnectCause::Timeout);
                     break;

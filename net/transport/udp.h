@@ -1,6 +1,12 @@
 // The relay over UDP (ENet), for clients in other processes. The packets are the same bytes
 // as on the in-process network: reliable ones on an ENet reliable channel, stream updates on
 // an unreliable sequenced one.
+//
+// One ENet host numbers at most 4095 peers, so a relay for more listens with several hosts on
+// one port (SO_REUSEPORT): the kernel hands each client address to one socket for good, and a
+// client is told one address as before. The relay gathers what arrives for as long as its last
+// flush took and then sends each peer what it gathered, so a busy relay sends fewer, fuller
+// datagrams instead of falling behind.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +20,19 @@ namespace vorrel::net {
 
 /// What the UDP transport holds for peers. A connection over the limits is not accepted.
 struct UdpLimits {
-    size_t maxPeers = 4000;
+    /// Up to 4,095 the relay listens with one ENet host; beyond, with one more socket on the
+    /// same port for every 3,072 peers, each of which costs the relay a walk over its peer
+    /// places whenever it is serviced.
+    size_t maxPeers = 4095;
     /// Connections from one IP address. Players behind one network address translator share
     /// an address, so this stays well above a room's worth.
     size_t maxPeersPerAddress = 64;
+    /// Receive and send buffer asked of the kernel for each socket (Linux grants twice this, up
+    /// to net.core.rmem_max and wmem_max): a burst waits in it instead of being dropped, and
+    /// past the relay's capacity it holds tens of milliseconds of updates, not seconds.
+    int socketBufferBytes = 1024 * 1024;
+    /// The longest the relay gathers arriving traffic before it sends what it gathered.
+    int maxGatherUs = 10'000;
 };
 
 /// A connection that has been silent this long is gone; both ends notice within it.
@@ -41,6 +56,13 @@ public:
     RelayServer& Relay();
     /// Bytes of packets that peers sent and the transport holds until they are whole and handled.
     size_t WaitingBytes() const;
+    /// The receive buffer the kernel granted each socket, in bytes.
+    int ReceiveBufferBytes() const;
+    /// ENet hosts listening on the port.
+    size_t HostCount() const;
+    /// Datagrams the relay's sockets sent and received so far.
+    uint64_t DatagramsSent() const;
+    uint64_t DatagramsReceived() const;
 
     struct State;
 

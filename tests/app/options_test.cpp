@@ -118,6 +118,29 @@ TEST(OptionsTest, RelayAndBots) {
     ASSERT_TRUE(defaultPort.command) << defaultPort.message;
     EXPECT_EQ(std::get<RelayOptions>(*defaultPort.command).cluster->second, 6379);
 
+    auto crowded = Parse({"relay", "--port", "7777", "--max-peers", "20000", "--max-peers-per-address", "20000"});
+    ASSERT_TRUE(crowded.command) << crowded.message;
+    EXPECT_EQ(std::get<RelayOptions>(*crowded.command).maxPeers, 20000);
+    EXPECT_EQ(std::get<RelayOptions>(*crowded.command).maxPeersPerAddress, 20000);
+
+    auto load = Parse({"load", "--server", "127.0.0.1:7777", "--rooms", "100"});
+    ASSERT_TRUE(load.command) << load.message;
+    const auto& l = std::get<LoadOptions>(*load.command);
+    EXPECT_EQ(l.host, "127.0.0.1");
+    EXPECT_EQ(l.port, 7777);
+    EXPECT_EQ(l.rooms, 100);
+    EXPECT_EQ(l.clientsPerRoom, 24);
+    EXPECT_EQ(l.rate, 30);
+    EXPECT_EQ(l.seconds, 10);
+    auto tuned = Parse({"load", "--server", "127.0.0.1:7777", "--rooms", "3", "--clients-per-room", "8", "--rate", "10",
+                        "--seconds", "5", "--threads", "2"});
+    ASSERT_TRUE(tuned.command) << tuned.message;
+    const auto& t = std::get<LoadOptions>(*tuned.command);
+    EXPECT_EQ(t.clientsPerRoom, 8);
+    EXPECT_EQ(t.rate, 10);
+    EXPECT_EQ(t.seconds, 5);
+    EXPECT_EQ(t.threads, 2);
+
     auto bots = Parse({"bots", "--server", "127.0.0.1:7777", "--mode", "puppets", "--players", "1", "--replay", "r.json"});
     ASSERT_TRUE(bots.command) << bots.message;
     const auto& b = std::get<BotsOptions>(*bots.command);
@@ -189,7 +212,9 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"relay", "--port", "0"},
         {"relay", "--port", "65536"},
         {"relay", "--port", "7777", "--max-peers-per-address", "0"},
-        {"relay", "--port", "7777", "--max-peers-per-address", "4001"},
+        {"relay", "--port", "7777", "--max-peers-per-address", "100001"},
+        {"relay", "--port", "7777", "--max-peers", "0"},
+        {"relay", "--port", "7777", "--max-peers", "100001"},
         {"relay", "--port", "7777", "--max-peers-per-address", "many"},
         {"relay", "--port", "7777", "--cluster", "127.0.0.1:6379"},
         {"relay", "--port", "7777", "--cluster", "redis://"},
@@ -209,6 +234,18 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"view"},
         {"view", "match.replay"},
         {"view", "-o", "match.html"},
+        {"load", "--rooms", "2"},
+        {"load", "--server", "localhost:7777"},
+        {"load", "--server", "localhost", "--rooms", "2"},
+        {"load", "--server", "localhost:7777", "--rooms", "0"},
+        {"load", "--server", "localhost:7777", "--rooms", "834"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--clients-per-room", "1"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--clients-per-room", "65"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--rate", "0"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--rate", "501"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--seconds", "1801"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--threads", "0"},
+        {"load", "--server", "localhost:7777", "--rooms", "2", "--threads", "fast"},
     };
     for (const auto& args : cases) {
         std::string line;

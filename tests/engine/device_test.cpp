@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/context.h"
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
+#include "engine/prefs/prefs.h"
 
 using namespace vorrel;
 
@@ -27,6 +32,25 @@ TEST(DeviceTest, DefaultsAndRecordedRequests) {
     ClientContext other("phone", 2);
     EXPECT_NE(other.Service<Device>().DataPath(), device.DataPath()) << "same name, still a folder of its own";
     EXPECT_TRUE(other.Service<Device>().OpenedWebPages().empty());
+}
+
+// Process ids come round again: the data an earlier process with this one's id left in the
+// temporary folder must not reach this process's first client.
+TEST(DeviceTest, AFirstClientStartsWithoutWhatAnEarlierProcessOfTheSameIdLeft) {
+    // A process of its own, started afresh, so that no client of it has chosen the data folder yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::filesystem::path stale =
+                std::filesystem::temp_directory_path() / ("vorrel-" + std::to_string(getpid())) / "1-phone";
+            std::filesystem::create_directories(stale);
+            std::ofstream(stale / "prefs.json")
+                << R"({"format": "vorrel-preferences", "version": 1, "entries": {"LocalCoin": {"int": 999}}})";
+            ClientContext ctx("phone", 1);
+            ContextScope scope(ctx);
+            std::exit(ctx.Service<Prefs>().HasKey("LocalCoin") ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DeviceTest, PauseListenersHearChangesUntilRemovedOrTheirOwnerDies) {

@@ -147,6 +147,20 @@ TEST(Udp, ClientsMeetAndShareRoomStateThroughTheUdpRelay) {
     ASSERT_TRUE(world.RunUntil([&] { return na.CurrentRoom()->PlayerCount() == 1; }));
 }
 
+// A relay for more peers than one ENet host numbers listens with several sockets on one port;
+// clients spread over them still meet in one room.
+TEST(Udp, ClientsOnSeveralSocketsOfOnePortShareARoom) {
+    UdpLimits limits;
+    limits.maxPeers = 9000;
+    UdpRoom world({}, limits);
+    ASSERT_TRUE(world.relay.Ok());
+    EXPECT_EQ(world.relay.HostCount(), 3u);
+    for (int i = 0; i < 8; ++i) world.Add();
+    world.Gather();
+    EXPECT_TRUE(world.Carries(7, 0, 11));
+    EXPECT_TRUE(world.Carries(0, 7, 12));
+}
+
 // Connections that never greet cannot keep a real client out: one address gets only its share of
 // the places, and what many addresses hold is given back after the greeting timeout.
 TEST(Udp, ARealClientConnectsWhileThousandsOfSilentPeersTryToHoldThePlaces) {

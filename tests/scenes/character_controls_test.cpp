@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/movement/camera_controller.h"
 #include "engine/render/camera.h"
+#include "engine/render/display.h"
 #include "engine/ui/text.h"
 #include "game/character/camera_stick_input.h"
 #include "game/character/joystick_input.h"
@@ -46,7 +47,13 @@ TEST(CameraStick, GivesRatesOnlyWhileTimeRuns) {
     }
 }
 
-class CharacterControlsTest : public CharacterScenario {};
+class CharacterControlsTest : public CharacterScenario {
+protected:
+    /// Name tags follow only on a screen someone looks at.
+    void ShowScreens(int clients) {
+        for (int i = 0; i < clients; ++i) On(i, [] { vorrel::ClientContext::Current()->Service<vorrel::Display>().shown = true; });
+    }
+};
 
 TEST_F(CharacterControlsTest, ASwitchedOffJoystickMovesNothingWhateverTheStickShows) {
     struct Case {
@@ -83,6 +90,7 @@ TEST_F(CharacterControlsTest, ASwitchedOffJoystickMovesNothingWhateverTheStickSh
 
 TEST_F(CharacterControlsTest, ASecondChatMessageReplacesTheFirstForAFullFiveSeconds) {
     StartRoom(2);
+    ShowScreens(2);
     SpawnAll();
     RunFor(0.2);
     Kavo::Game::PlayerHud* tag = CopyOf(0, 0)->Hud.Get();
@@ -111,6 +119,13 @@ TEST_F(CharacterControlsTest, ACharacterOutOfViewShowsAnEmptyTagUntilItComesBack
     SpawnCharacter(1, {0, 0, 10});
     RunFor(0.5);
     Kavo::Game::PlayerHud* tag = CopyOf(0, 1)->Hud.Get();
+    // Headless, the tag stays as it was made, wherever the camera looks.
+    const vorrel::Vector3 made = tag->transform().Position();
+    On(0, [&] { CopyOf(0, 0)->CameraRoot->Get<vorrel::CameraController>()->SetRotationAngles(0, 180); });
+    RunFor(0.3);
+    EXPECT_EQ(tag->textName->text, "Player2");
+    EXPECT_TRUE(tag->transform().Position() == made);
+    ShowScreens(2);
     auto* rig = On(0, [&] { return CopyOf(0, 0)->CameraRoot->Get<vorrel::CameraController>(); });
     struct Case {
         const char* name;
