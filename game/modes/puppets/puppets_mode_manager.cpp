@@ -134,9 +134,8 @@ void PuppetsModeManager::GameOver() {
 bool PuppetsModeManager::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
 void PuppetsModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
-    ForEachActive<GhostDoll>(Context().world, [&](const GhostDoll& doll) {
-        out.push_back(Footprint("doll", doll.gameObject(), std::string(JudgeStateName(judgeState))));
-    });
+    if (const GhostDoll* doll = GhostDoll::Instance)
+        out.push_back(Footprint("doll", doll->gameObject(), std::string(JudgeStateName(judgeState))));
 }
 
 }  // namespace Kavo::Game
