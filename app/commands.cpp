@@ -7,6 +7,7 @@
 #include "app/load.h"
 #include "app/play.h"
 #include "app/relay.h"
+#include "app/view.h"
 
 namespace vorrel::app {
 
@@ -25,6 +26,7 @@ int RunCommand(const Command& command) {
         return RunRelay(*relay, interrupted, stdout, stderr);
     }
     if (const auto* load = std::get_if<LoadOptions>(&command)) return RunLoad(*load, stdout, stderr);
+    if (const auto* view = std::get_if<ViewOptions>(&command)) return RunView(*view, stdout, stderr);
     if (const auto* bots = std::get_if<BotsOptions>(&command)) return RunBots(*bots, bots::KnownModes(), stdout, stderr);
     return RunPlay(std::get<PlayOptions>(command), bots::KnownModes(), stdout, stderr);
 }

@@ -1,7 +1,8 @@
 // Whole rounds of bot clients on the in-process relay, every client at 60 frames per second, on
 // one thread: how many times faster than real time a round plays, and the memory it takes. One
 // benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
-// build of the hide-and-seek level's navigation mesh, which every client makes once.
+// build of the hide-and-seek level's navigation mesh, which every client makes once; and the
+// Puppets round with its replay recorded, for the cost of --replay.
 //
 // peak_MiB_per_client is the growth of the process's peak resident memory over the round,
 // shared by its clients; the peak is reset before each round where the kernel allows it, so the
@@ -9,11 +10,15 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bots/match.h"
+#include "bots/replay_file.h"
+#include "bots/replay_recorder.h"
 #include "engine/core/context.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_sources.h"
@@ -49,36 +54,66 @@ bool ResetPeakMemory() {
     return static_cast<bool>(clear);
 }
 
-void BM_Round(benchmark::State& state, const char* mode) {
+// A whole round; with `record`, also its replay, sampled as it plays and encoded at the end, as
+// --replay does.
+void PlayRounds(benchmark::State& state, const char* mode, bool record) {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
     MatchSettings settings;
     settings.mode = KnownModes().Find(mode);
     settings.players = static_cast<int>(state.range(0));
     settings.seed = 1;
     settings.framesPerSecond = 60;
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, recordSeconds = 0, encodeSeconds = 0, replayBytes = 0;
     int winners = 0;
     const bool peakReset = ResetPeakMemory();
     const double residentBefore = StatusMiB("VmRSS");
     for (auto _ : state) {
         Match match(settings);
-        const MatchRecord record = match.Run();
-        if (!record.completed) {
-            state.SkipWithError(record.failure.c_str());
+        std::optional<ReplayRecorder> recorder;
+        if (record) recorder.emplace(match.Bots(), *settings.mode);
+        const MatchRecord result = match.Run([&](Match& m) {
+            if (!recorder) return;
+            const Clock::time_point start = Clock::now();
+            recorder->AfterStep(m.Sim().Now());
+            recordSeconds += since(start);
+        });
+        double encoding = 0;
+        if (recorder) {
+            const Clock::time_point start = Clock::now();
+            replayBytes += static_cast<double>(EncodeReplay(recorder->Document(result)).size());
+            encoding = since(start);
+        }
+        if (!result.completed) {
+            state.SkipWithError(result.failure.c_str());
             return;
         }
-        gameSeconds += record.gameSeconds;
-        wallSeconds += record.wallSeconds;
-        for (const ClientRecord& client : record.clients) winners += client.result == Outcome::Win;
+        gameSeconds += result.gameSeconds;
+        // The match's own clock stops before the replay is encoded, which belongs to the run.
+        wallSeconds += result.wallSeconds + encoding;
+        encodeSeconds += encoding;
+        for (const ClientRecord& client : result.clients) winners += client.result == Outcome::Win;
     }
-    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["game_s"] = gameSeconds / rounds;
     state.counters["faster_than_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_MiB"] = PeakMemoryMiB();
     const double peakAfter = StatusMiB("VmHWM");
     if (peakReset && residentBefore >= 0 && peakAfter >= 0)
         state.counters["peak_MiB_per_client"] = (peakAfter - residentBefore) / settings.players;
-    state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
+    state.counters["winners"] = static_cast<double>(winners) / rounds;
+    if (!record) return;
+    // The recorder's own share of the round: its reads after every step, and the file at the end.
+    state.counters["recording_s"] = recordSeconds / rounds;
+    state.counters["encoding_s"] = encodeSeconds / rounds;
+    state.counters["replay_KiB"] = replayBytes / rounds / 1024;
 }
+
+void BM_Round(benchmark::State& state, const char* mode) { PlayRounds(state, mode, false); }
+void BM_RoundRecorded(benchmark::State& state, const char* mode) { PlayRounds(state, mode, true); }
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+// The same round with its replay recorded: the cost of --replay.
+BENCHMARK_CAPTURE(BM_RoundRecorded, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, parkour, "parkour")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, tugofwar, "tugofwar")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, pinball, "pinball")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);

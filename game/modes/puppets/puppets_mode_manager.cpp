@@ -133,4 +133,9 @@ void PuppetsModeManager::GameOver() {
 
 bool PuppetsModeManager::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
+void PuppetsModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    if (const GhostDoll* doll = GhostDoll::Instance)
+        out.push_back(Footprint("doll", doll->gameObject(), std::string(JudgeStateName(judgeState))));
+}
+
 }  // namespace Kavo::Game
