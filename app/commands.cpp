@@ -6,6 +6,7 @@
 
 #include "app/play.h"
 #include "app/relay.h"
+#include "app/view.h"
 
 namespace vorrel::app {
 
@@ -23,6 +24,7 @@ int RunCommand(const Command& command) {
         std::signal(SIGTERM, OnInterrupt);
         return RunRelay(*relay, interrupted, stdout, stderr);
     }
+    if (const auto* view = std::get_if<ViewOptions>(&command)) return RunView(*view, stdout, stderr);
     if (const auto* bots = std::get_if<BotsOptions>(&command)) return RunBots(*bots, bots::KnownModes(), stdout, stderr);
     return RunPlay(std::get<PlayOptions>(command), bots::KnownModes(), stdout, stderr);
 }

@@ -128,7 +128,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
-        knockoutModes, adFill, adFailure, cluster, advertise, nodeName;
+        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, replay, view, viewInput, viewOutput;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -152,6 +152,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     play->add_option("--ad-fill", adFill, "share of advert requests that get an advert, 0 to 1")->type_name("RATE");
     play->add_option("--ad-failure", adFailure, "share of advert requests that fail with an error, 0 to 1")
         ->type_name("RATE");
+    play->add_option("--replay", replay, "write the match's replay to this file")->type_name("FILE");
+    play->add_option("--view", view, "write a page that plays the match to this HTML file")->type_name("FILE");
 
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
@@ -177,6 +179,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     botsCmd->add_option("--players", players, "bot clients in this process")->required()->type_name("N");
     botsCmd->add_option("--seed", seed, "seed of every random draw of the run (default 1)")->type_name("S");
     botsCmd->add_option("--report", report, "write a JSON report to this file")->type_name("FILE");
+    botsCmd->add_option("--replay", replay, "write the match's replay to this file")->type_name("FILE");
+
+    CLI::App* viewCmd = cli.add_subcommand("view", "turn a replay file into one HTML page that plays the match");
+    viewCmd->add_option("replay", viewInput, "the replay file")->required()->type_name("FILE");
+    viewCmd->add_option("-o,--output", viewOutput, "the page to write")->required()->type_name("FILE");
 
     ParsedCommandLine out;
     try {
@@ -200,6 +207,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             }
             if (play->count("--ad-fill")) o.adFill = static_cast<float>(ParseRate("--ad-fill", adFill));
             if (play->count("--ad-failure")) o.adFailure = static_cast<float>(ParseRate("--ad-failure", adFailure));
+            o.replayPath = replay;
+            o.viewPath = view;
             out.command = o;
         } else if (relay->parsed()) {
             RelayOptions o;
@@ -225,7 +234,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                 o.nodeName = nodeName;
             }
             out.command = o;
-        } else {
+        } else if (botsCmd->parsed()) {
             const bots::ModeEntry& entry = ParseMode(mode, modes);
             BotsOptions o;
             const net::HostPort relayAddress = ParseAddress("--server", server);
@@ -235,7 +244,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             o.players = ParseNumber<int>("--players", players, 1, entry.maxPlayers);
             o.seed = ParseNumber<uint64_t>("--seed", seed, 0, std::numeric_limits<uint64_t>::max());
             o.reportPath = report;
+            o.replayPath = replay;
             out.command = o;
+        } else if (viewCmd->parsed()) {
+            out.command = ViewOptions{viewInput, viewOutput};
         }
     } catch (const CLI::CallForHelp&) {
         out.message = cli.help();

@@ -1,11 +1,13 @@
-// The command line of `vorrel`: three commands and their options, checked in full before
+// The command line of `vorrel`: four commands and their options, checked in full before
 // anything runs. A bad command line gives one line of error and exit status 2.
 //
 //     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--jitter-ms J] [--loss RATE]
 //                 [--realtime] [--report FILE] [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
+//                 [--replay FILE] [--view FILE]
 //     vorrel relay --port P [--max-peers-per-address N]
 //                  [--cluster redis://HOST:PORT [--advertise HOST:PORT] [--node-name NAME]]
-//     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE]
+//     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE] [--replay FILE]
+//     vorrel view FILE -o OUT
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,9 @@ struct PlayOptions {
     /// every client; unset: the advert stand-in's defaults.
     std::optional<float> adFill;
     std::optional<float> adFailure;
+    /// Where to write the match's replay, and the page that plays it; empty: none.
+    std::string replayPath;
+    std::string viewPath;
 };
 
 /// A relay serving UDP clients.
@@ -62,9 +67,16 @@ struct BotsOptions {
     int players = 0;
     uint64_t seed = 1;
     std::string reportPath;
+    std::string replayPath;
 };
 
-using Command = std::variant<PlayOptions, RelayOptions, BotsOptions>;
+/// A replay file turned into a page that plays it.
+struct ViewOptions {
+    std::string replayPath;
+    std::string pagePath;
+};
+
+using Command = std::variant<PlayOptions, RelayOptions, BotsOptions, ViewOptions>;
 
 constexpr int kExitBadOptions = 2;
 /// Longest delay --latency-ms (and --jitter-ms) takes; longer makes no playable round.

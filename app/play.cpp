@@ -1,13 +1,17 @@
 #include "app/play.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
 
 #include "app/progress.h"
 #include "app/report.h"
+#include "app/view.h"
 #include "bots/match.h"
 #include "bots/remote.h"
+#include "bots/replay_file.h"
+#include "bots/replay_recorder.h"
 #include "engine/ads/ads_sdk.h"
 
 namespace vorrel::app {
@@ -68,6 +72,31 @@ int Finish(const bots::MatchRecord& record, const nlohmann::json& report, const 
     return status;
 }
 
+// A recorder when the run writes a replay or a page.
+std::optional<bots::ReplayRecorder> MaybeRecorder(bots::Crew& crew, const bots::ModeEntry& mode, bool wanted) {
+    std::optional<bots::ReplayRecorder> recorder;
+    if (wanted) recorder.emplace(crew, mode);
+    return recorder;
+}
+
+// The replay and the page, where asked for; 1 after saying why one could not be written.
+int WriteRecording(const std::optional<bots::ReplayRecorder>& recorder, const bots::MatchRecord& record,
+                   const std::string& replayPath, const std::string& viewPath, std::FILE* err) {
+    if (!recorder) return 0;
+    const nlohmann::json replay = recorder->Document(record);
+    int status = 0;
+    std::string error;
+    if (!replayPath.empty() && !bots::WriteReplay(replayPath, replay, error)) {
+        std::fprintf(err, "vorrel: %s\n", error.c_str());
+        status = 1;
+    }
+    if (!viewPath.empty() && !WritePage(viewPath, replay, error)) {
+        std::fprintf(err, "vorrel: %s\n", error.c_str());
+        status = 1;
+    }
+    return status;
+}
+
 const bots::ModeEntry* FindMode(const bots::ModeTable& modes, const std::string& name, std::FILE* err) {
     const bots::ModeEntry* mode = modes.Find(name);
     if (!mode) std::fprintf(err, "vorrel: unknown mode '%s'\n", name.c_str());
@@ -100,13 +129,17 @@ int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE*
     link.jitterMs = static_cast<float>(options.jitterMs);
     link.loss = static_cast<float>(options.loss);
     for (int i = 0; i < match.Sim().ClientCount(); ++i) match.Sim().SetLinkSettings(i, link);
+    std::optional<bots::ReplayRecorder> recorder =
+        MaybeRecorder(match.Bots(), *settings.mode, !options.replayPath.empty() || !options.viewPath.empty());
     const bots::MatchRecord record = match.Run([&](bots::Match& m) {
+        if (recorder) recorder->AfterStep(m.Sim().Now());
         if (options.realtime) pacer.Wait(m.Sim().Now());
         PrintProgress(printer, m.Progress(), out);
     });
     nlohmann::json report = ReportJson(record);
     report["network"] = {{"latency_ms", options.latencyMs}, {"jitter_ms", options.jitterMs}, {"loss", options.loss}};
-    return Finish(record, report, options.reportPath, out, err);
+    const int status = Finish(record, report, options.reportPath, out, err);
+    return std::max(status, WriteRecording(recorder, record, options.replayPath, options.viewPath, err));
 }
 
 int RunBots(const BotsOptions& options, const bots::ModeTable& modes, std::FILE* out, std::FILE* err) {
@@ -122,8 +155,13 @@ int RunBots(const BotsOptions& options, const bots::ModeTable& modes, std::FILE*
                  options.host.c_str(), options.port, static_cast<unsigned long long>(options.seed));
     ProgressPrinter printer;
     bots::RemoteBots remote(settings);
-    const bots::MatchRecord record = remote.Run([&](bots::RemoteBots& r) { PrintProgress(printer, r.Progress(), out); });
-    return Finish(record, ReportJson(record), options.reportPath, out, err);
+    std::optional<bots::ReplayRecorder> recorder = MaybeRecorder(remote.Bots(), *settings.mode, !options.replayPath.empty());
+    const bots::MatchRecord record = remote.Run([&](bots::RemoteBots& r) {
+        if (recorder) recorder->AfterStep(r.Now());
+        PrintProgress(printer, r.Progress(), out);
+    });
+    const int status = Finish(record, ReportJson(record), options.reportPath, out, err);
+    return std::max(status, WriteRecording(recorder, record, options.replayPath, {}, err));
 }
 
 }  // namespace vorrel::app

@@ -1,11 +1,11 @@
 #include "app/report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fmt/format.h>
-#include <fstream>
 #include <utility>
 #include <vector>
+
+#include "bots/atomic_file.h"
 
 namespace vorrel::app {
 
@@ -45,23 +45,7 @@ json ReportJson(const bots::MatchRecord& match) {
 }
 
 bool WriteReport(const std::string& path, const json& report, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << report.dump(2) << '\n';
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            error = fmt::format("cannot write the report to {}", temporary);
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = fmt::format("cannot write the report to {}", path);
-        return false;
-    }
-    return true;
+    return bots::WriteFileAtomically(path, report.dump(2) + '\n', "report", error);
 }
 
 std::string ResultsTable(const bots::MatchRecord& match) {

@@ -37,6 +37,7 @@ public:
     /// Plays the match; `afterFrame` runs after every frame of all clients.
     MatchRecord Run(const StepListener& afterFrame = {});
     MatchProgress Progress() const { return crew->Progress(); }
+    Crew& Bots() { return *crew; }
     /// Seconds since the bots started.
     double Now() const;
 

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
@@ -35,6 +36,7 @@
 #include "game/core/mode_round_settings.h"
 #include "game/core/published_room_value.h"
 #include "game/core/round_state.h"
+#include "game/core/visible_object.h"
 #include "net/core/property_value.h"
 
 namespace Kavo::Game {
@@ -93,6 +95,11 @@ public:
     /// A value of the mode's state key as the relay reported it. A repeat of the state last
     /// reacted to is dropped: each client runs each step once.
     void ReceiveModeState(RoundState state);
+
+    /// Appends the mode's own objects as they stand now on this client (what is gone is left
+    /// out), for a viewer of the match; a mode without objects of its own appends nothing. Only
+    /// reads the scene.
+    virtual void ListVisibleObjects(std::vector<VisibleObject>& out) const { (void)out; }
 
     void OnCreate() override;
     void OnStart() override;
