@@ -72,7 +72,11 @@ int Occurrences(const std::string& text, const std::string& needle) {
 
 std::string Describe(const BrowserRun& run) {
     std::string text = fmt::format("chromium exit status {}\n", run.status);
-    for (const std::string& line : run.console) text += "  " + line + "\n";
+    for (const std::string& line : run.console) {
+        text += "  " + line + "\n";
+        if (line.find("Executing inline script violates") != std::string::npos)
+            text += "  (the page's script changed: scripts/seal-replay-page writes its new hash)\n";
+    }
     return text + run.log.substr(0, 4000);
 }
 
