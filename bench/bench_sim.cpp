@@ -1,13 +1,18 @@
 // Whole rounds of bot clients on the in-process relay, every client at 60 frames per second, on
 // one thread: how many times faster than real time a round plays, and the memory it takes. One
 // benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
-// build of the hide-and-seek level's navigation mesh, which every client makes once.
+// build of the hide-and-seek level's navigation mesh, which every client makes once; and the
+// Puppets round with its replay recorded, for the cost of --replay.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "bots/match.h"
+#include "bots/replay_file.h"
+#include "bots/replay_recorder.h"
 #include "engine/core/context.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_sources.h"
@@ -23,7 +28,9 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-void BM_Round(benchmark::State& state, const char* mode) {
+// A whole round; with `record`, also its replay, sampled as it plays and encoded at the end, as
+// --replay does.
+void PlayRounds(benchmark::State& state, const char* mode, bool record) {
     MatchSettings settings;
     settings.mode = KnownModes().Find(mode);
     settings.players = static_cast<int>(state.range(0));
@@ -33,21 +40,37 @@ void BM_Round(benchmark::State& state, const char* mode) {
     int winners = 0;
     for (auto _ : state) {
         Match match(settings);
-        const MatchRecord record = match.Run();
-        if (!record.completed) {
-            state.SkipWithError(record.failure.c_str());
+        std::optional<ReplayRecorder> recorder;
+        if (record) recorder.emplace(match.Bots(), *settings.mode);
+        const MatchRecord result = match.Run([&](Match& m) {
+            if (recorder) recorder->AfterStep(m.Sim().Now());
+        });
+        double encodeSeconds = 0;
+        if (recorder) {
+            const auto encodeStart = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(EncodeReplay(recorder->Document(result)));
+            encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeStart).count();
+        }
+        if (!result.completed) {
+            state.SkipWithError(result.failure.c_str());
             return;
         }
-        gameSeconds += record.gameSeconds;
-        wallSeconds += record.wallSeconds;
-        for (const ClientRecord& client : record.clients) winners += client.result == Outcome::Win;
+        gameSeconds += result.gameSeconds;
+        // The match's own clock stops before the replay is encoded, which belongs to the run.
+        wallSeconds += result.wallSeconds + encodeSeconds;
+        for (const ClientRecord& client : result.clients) winners += client.result == Outcome::Win;
     }
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["faster_than_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_MiB"] = PeakMemoryMiB();
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
+
+void BM_Round(benchmark::State& state, const char* mode) { PlayRounds(state, mode, false); }
+void BM_RoundRecorded(benchmark::State& state, const char* mode) { PlayRounds(state, mode, true); }
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
+// The same round with its replay recorded: the cost of --replay.
+BENCHMARK_CAPTURE(BM_RoundRecorded, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, parkour, "parkour")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, tugofwar, "tugofwar")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, pinball, "pinball")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);

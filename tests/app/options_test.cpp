@@ -44,7 +44,7 @@ ParsedCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine
 TEST(OptionsTest, PlayTakesEveryOption) {
     auto parsed = Parse({"play", "--mode", "puppets", "--players", "24", "--seed", "18446744073709551615",
                          "--latency-ms", "40", "--jitter-ms", "15", "--loss", "0.05", "--realtime", "--report",
-                         "out.json"});
+                         "out.json", "--replay", "match.replay", "--view", "match.html"});
     ASSERT_TRUE(parsed.command) << parsed.message;
     const auto& play = std::get<PlayOptions>(*parsed.command);
     EXPECT_EQ(play.mode, "puppets");
@@ -55,6 +55,8 @@ TEST(OptionsTest, PlayTakesEveryOption) {
     EXPECT_EQ(play.loss, 0.05);
     EXPECT_TRUE(play.realtime);
     EXPECT_EQ(play.reportPath, "out.json");
+    EXPECT_EQ(play.replayPath, "match.replay");
+    EXPECT_EQ(play.viewPath, "match.html");
 }
 
 TEST(OptionsTest, PlayDefaults) {
@@ -116,12 +118,24 @@ TEST(OptionsTest, RelayAndBots) {
     ASSERT_TRUE(defaultPort.command) << defaultPort.message;
     EXPECT_EQ(std::get<RelayOptions>(*defaultPort.command).cluster->second, 6379);
 
-    auto bots = Parse({"bots", "--server", "127.0.0.1:7777", "--mode", "puppets", "--players", "1"});
+    auto bots = Parse({"bots", "--server", "127.0.0.1:7777", "--mode", "puppets", "--players", "1", "--replay", "r.json"});
     ASSERT_TRUE(bots.command) << bots.message;
     const auto& b = std::get<BotsOptions>(*bots.command);
     EXPECT_EQ(b.host, "127.0.0.1");
     EXPECT_EQ(b.port, 7777);
     EXPECT_EQ(b.players, 1);
+    EXPECT_EQ(b.replayPath, "r.json");
+}
+
+TEST(OptionsTest, ViewTakesTheReplayAndThePage) {
+    auto parsed = Parse({"view", "match.replay", "-o", "match.html"});
+    ASSERT_TRUE(parsed.command) << parsed.message;
+    const auto& view = std::get<ViewOptions>(*parsed.command);
+    EXPECT_EQ(view.replayPath, "match.replay");
+    EXPECT_EQ(view.pagePath, "match.html");
+    auto help = Parse({"play", "--help"});
+    EXPECT_NE(help.message.find("--replay"), std::string::npos) << help.message;
+    EXPECT_NE(help.message.find("--view"), std::string::npos) << help.message;
 }
 
 TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
@@ -191,6 +205,10 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"bots", "--server", ":7777", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", "localhost:http", "--mode", "puppets", "--players", "2"},
         {"bots", "--server", "localhost:7777", "--mode", "puppets", "--players", "0"},
+        {"play", "--mode", "puppets", "--players", "8", "--replay"},
+        {"view"},
+        {"view", "match.replay"},
+        {"view", "-o", "match.html"},
     };
     for (const auto& args : cases) {
         std::string line;

@@ -16,20 +16,14 @@
 #include "app/progress.h"
 #include "bots/bot.h"
 #include "engine/ads/ads_sdk.h"
+#include "file_text.h"
 #include "net/client/net_client.h"
 
 using namespace vorrel;
+using vorrel::testing::ReadAll;
 using namespace vorrel::app;
 
 namespace {
-
-std::string ReadAll(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-    return text;
-}
 
 TEST(PlayTest, PrintsProgressAndResultsAndWritesTheReport) {
     bots::ModeTable modes;
