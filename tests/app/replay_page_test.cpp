@@ -98,18 +98,18 @@ std::vector<ProgressLine> ProgressLines(const std::string& printed) {
     return lines;
 }
 
-// A moment well inside a stretch where the printed counts held, the one furthest into the round.
-// A line is printed within a second of a change, so when the next line comes two seconds or more
-// later nothing changed in between.
+// A moment well inside a stretch where the printed counts held: one with players still running and
+// players through, the most through. A line is printed within a second of a change, so when the
+// next line comes two seconds or more later nothing changed in between.
 std::optional<ProgressLine> SteadyMoment(const std::vector<ProgressLine>& lines) {
+    auto telling = [](const ProgressLine& l) { return std::pair(l.passed > 0 && l.alive > l.passed, l.passed); };
     std::optional<ProgressLine> best;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         const ProgressLine& now = lines[i];
         const ProgressLine& next = lines[i + 1];
         if (next.seconds < std::floor(now.seconds) + 2.5) continue;
         const ProgressLine moment{(now.seconds + next.seconds) / 2, now.alive, now.passed};
-        const int through = moment.passed, out = -moment.alive;
-        if (!best || std::pair(through, out) > std::pair(best->passed, -best->alive)) best = moment;
+        if (!best || telling(moment) > telling(*best)) best = moment;
     }
     return best;
 }
@@ -198,8 +198,9 @@ TEST_F(ReplayPageTest, RecordedPuppetsMatchPlaysBackWithTheCountsItPrinted) {
     const std::optional<ProgressLine> moment = SteadyMoment(ProgressLines(printed));
     ASSERT_TRUE(moment) << printed;
     const nlohmann::json reported = nlohmann::json::parse(ReadFile(report));
-    // The moment must tell something: players through the finish and players out.
+    // The moment must tell something: players running, through the finish and out.
     ASSERT_GT(moment->passed, 0) << printed;
+    ASSERT_GT(moment->alive, moment->passed) << printed;
     ASSERT_GT(EliminatedBy(reported, moment->seconds), 0) << printed;
 
     const std::string at = fmt::format("t={:.2f}", moment->seconds);
