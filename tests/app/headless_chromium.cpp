@@ -69,8 +69,9 @@ BrowserRun HeadlessChromium::Run(const std::vector<std::string>& action, const s
     const std::filesystem::path profile = workDir / (run + "-profile");
     const std::filesystem::path out = workDir / (run + ".out");
     const std::filesystem::path err = workDir / (run + ".log");
+    // A browser that hangs is stopped, so that a broken page fails the test instead of stalling it.
     std::vector<std::string> argv = {
-        binary.string(), "--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+        "timeout", "--kill-after=10", "120", binary.string(), "--headless=new", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
         "--no-default-browser-check", "--disable-extensions", "--disable-background-networking",
         "--user-data-dir=" + profile.string(), "--enable-logging=stderr", "--v=0",
         "--virtual-time-budget=" + std::to_string(budgetMs),

@@ -22,6 +22,7 @@ std::string ReadFile(const std::filesystem::path& path);
 std::optional<std::filesystem::path> FindChromium();
 
 struct BrowserRun {
+    /// The browser's exit status; 124 when it was stopped for taking over two minutes.
     int status = -1;
     /// What the browser printed: the DOM for DumpDom.
     std::string output;

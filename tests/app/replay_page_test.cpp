@@ -56,7 +56,7 @@ PageState ReadPage(const std::string& dom) {
     return page;
 }
 
-// The text between the element with `id` and the end of its parent's kind of element.
+// The markup from the element with `id` up to the first closing `tag` after it.
 std::string ElementText(const std::string& dom, const std::string& id, const std::string& tag) {
     const size_t start = dom.find("id=\"" + id + "\"");
     if (start == std::string::npos) return "";
