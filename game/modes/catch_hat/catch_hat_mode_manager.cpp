@@ -109,4 +109,8 @@ void CatchHatModeManager::GameOver() {
     if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local) && OwnHat(*local));
 }
 
+void CatchHatModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    AppendCarriers("hat", EffectId, out);
+}
+
 }  // namespace Kavo::Game

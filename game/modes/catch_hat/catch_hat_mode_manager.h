@@ -55,6 +55,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The hats, at their wearers.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     /// Keeps the round's hats in play, and ends the round once every living player wears one.

@@ -1,5 +1,7 @@
 #include "game/modes/escape/escape_manage.h"
 
+#include <fmt/format.h>
+
 #include "engine/time/clock.h"
 #include "game/character/character.h"
 #include "game/core/property_keys.h"
@@ -65,6 +67,11 @@ void EscapeManage::EnterToArena() { PutLocalPlayerNear(arenaStartLine, kArenaSpr
 void EscapeManage::CheckGameOver() {
     if (EscapeModeWindow* window = EscapeModeWindow::mInstance) SetShown(window->moveBtn, false);
     RaceOver();
+}
+
+void EscapeManage::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    if (magma && magma->ActiveInHierarchy())
+        out.push_back(Footprint("magma", *magma, fmt::format("{:.1f} m", magma->transform.Position().y)));
 }
 
 }  // namespace Kavo::Game

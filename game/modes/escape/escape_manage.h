@@ -40,6 +40,9 @@ public:
     void OnStart() override;
     void OnDestroy() override;
 
+    /// The magma, labelled with the height it has risen to.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     /// The local player stands at the foot of the climb.

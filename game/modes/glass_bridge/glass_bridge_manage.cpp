@@ -67,4 +67,10 @@ void GlassBridgeManage::CheckGameOver() {
     RaceOver();
 }
 
+void GlassBridgeManage::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    ForEachActive<GlassItem>(Context().world, [&](const GlassItem& pane) {
+        if (!pane.isBroken()) out.push_back(Footprint("pane", pane.gameObject()));
+    });
+}
+
 }  // namespace Kavo::Game

@@ -47,6 +47,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The panes still whole.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     /// While the round runs: the fall check, and the start box opens.
     void OnEveryFrame() override;

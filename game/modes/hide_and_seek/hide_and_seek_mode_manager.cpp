@@ -133,4 +133,9 @@ void HideAndSeekModeManager::GameOver() {
     if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
+void HideAndSeekModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    for (const Killer* killer : Killers)
+        if (killer) out.push_back(Footprint("killer", killer->gameObject()));
+}
+
 }  // namespace Kavo::Game

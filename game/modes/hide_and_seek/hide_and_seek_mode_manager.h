@@ -79,6 +79,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The killers.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     void OnModeStateChanged(RoundState state) override;

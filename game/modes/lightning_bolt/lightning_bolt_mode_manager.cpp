@@ -204,4 +204,9 @@ void LightningBoltModeManager::GameOver() {
     if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
+void LightningBoltModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    for (const LightningBattery* battery : Batteries)
+        if (battery && !battery->Occupy) out.push_back(Footprint("battery", battery->gameObject()));
+}
+
 }  // namespace Kavo::Game

@@ -80,6 +80,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The batteries lit and not yet picked.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     /// The refills.

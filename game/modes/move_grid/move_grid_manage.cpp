@@ -244,4 +244,10 @@ void MoveGridManage::GameOver() {
     if (window && window->moveBtn) window->moveBtn->SetActive(false);
 }
 
+void MoveGridManage::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    if (!cube) return;
+    for (const vorrel::Transform* tile : cube->transform.Children())
+        if (tile->Owner().ActiveInHierarchy()) out.push_back(Footprint("tile", tile->Owner()));
+}
+
 }  // namespace Kavo::Game

@@ -106,6 +106,9 @@ public:
     void OnStart() override;
     void OnDestroy() override;
 
+    /// The tiles still there.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     void OnRoundRunning() override;

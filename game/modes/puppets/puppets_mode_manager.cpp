@@ -133,4 +133,10 @@ void PuppetsModeManager::GameOver() {
 
 bool PuppetsModeManager::RoundEndsEarly() { return NobodyLeftInPlay(); }
 
+void PuppetsModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    ForEachActive<GhostDoll>(Context().world, [&](const GhostDoll& doll) {
+        out.push_back(Footprint("doll", doll.gameObject(), std::string(JudgeStateName(judgeState))));
+    });
+}
+
 }  // namespace Kavo::Game

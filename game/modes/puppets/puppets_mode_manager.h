@@ -64,6 +64,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The doll, labelled with the phase of its watch.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     /// The doll's cycle, then the check of the local player against it.
     void OnEveryFrame() override;

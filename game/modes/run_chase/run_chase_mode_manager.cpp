@@ -169,4 +169,8 @@ void RunChaseModeManager::GameOver() {
     if (Character* local = LocalCharacter()) EndRoundForLocalPlayer(!IsOut(*local));
 }
 
+void RunChaseModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    AppendCarriers("bomb", EffectId, out);
+}
+
 }  // namespace Kavo::Game

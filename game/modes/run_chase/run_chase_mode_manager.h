@@ -71,6 +71,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The bombs, at their carriers.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     void OnEveryFrame() override;
     /// Clears the bombs of carriers who died.

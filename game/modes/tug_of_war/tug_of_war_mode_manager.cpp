@@ -225,4 +225,8 @@ bool TugofWarModeManager::RoundEndsEarly() {
     return std::abs(static_cast<long long>(TugofWarMode::Team1Hp()) - TugofWarMode::Team2Hp()) >= kTugofWarWinningLead;
 }
 
+void TugofWarModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    if (platform) out.push_back(Footprint("platform", platform->Owner()));
+}
+
 }  // namespace Kavo::Game

@@ -79,6 +79,9 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
+    /// The platform the rope pulls.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     /// The split (master), the player's place, the last-minute factor, targets and the platform.
     void OnEveryFrame() override;

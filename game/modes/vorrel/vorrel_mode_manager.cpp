@@ -7,6 +7,7 @@
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/modes/shared/characters_in_play.h"
+#include "game/modes/vorrel/rotate_object_adjust.h"
 #include "game/modes/vorrel/terrain_pick.h"
 #include "game/modes/vorrel/vorrel_mode.h"
 #include "net/client/net_client.h"
@@ -112,6 +113,14 @@ void VorrelModeManager::GameOver() {
     if (!local || local->characterState() == CharacterState::Dead || local->inputProcessor->IsDead()) return;
     ChangeActiveState(false);
     ShowResult(true);
+}
+
+void VorrelModeManager::ListVisibleObjects(std::vector<VisibleObject>& out) const {
+    for (const auto& terrain : terrains)
+        if (terrain && terrain->ActiveInHierarchy()) out.push_back(Footprint("terrain", *terrain));
+    ForEachActive<RotateObjectAdjust>(Context().world, [&](const RotateObjectAdjust& knife) {
+        out.push_back(Footprint("knife", knife.gameObject()));
+    });
 }
 
 }  // namespace Kavo::Game

@@ -56,6 +56,9 @@ public:
     void OnStart() override;
     void OnDestroy() override;
 
+    /// The terrain pieces still there, and the knife at its angle.
+    void ListVisibleObjects(std::vector<VisibleObject>& out) const override;
+
 protected:
     /// Keeps the terrain count of a client that is not master in step with the picks it sees.
     void OnEveryFrame() override;
