@@ -1,6 +1,7 @@
 // The replay page in a real headless Chromium: the page of a recorded Puppets match loads without
 // an error, a moment scrubbed to shows the counts the match printed for it, and a screenshot of it
-// is a picture; nicknames and chat holding markup are shown as text and run nothing.
+// is a picture; nicknames and chat holding markup are shown as text and run nothing; a tournament's
+// page follows its scenes.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
@@ -253,6 +254,31 @@ TEST_F(ReplayPageTest, MarkupInNicknamesAndChatIsShownAsTextAndRunsNothing) {
     EXPECT_NE(chat.find("&lt;/script&gt;&lt;script&gt;"), std::string::npos) << chat;
     EXPECT_EQ(run.output.find("<img"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("<title>ran"), std::string::npos);
+}
+
+TEST_F(ReplayPageTest, ATournamentsPageMovesFromSceneToSceneWithItsRoundsCounts) {
+    const fs::path page = dir / "tournament.html";
+    std::string printed;
+    ASSERT_EQ(Vorrel({"view", "tests/app/data/tournament_replay.json", "-o", page.string()}, printed), 0) << printed;
+    struct Moment {
+        const char* at;
+        const char* hud;
+        int alive, passed, eliminated;
+    };
+    // The second round starts from its own players: two eliminated in the first do not count.
+    for (const Moment& m : {Moment{"t=10", "round 1/2  PuppetsScene  RoundOver", 0, 2, 2},
+                            Moment{"t=17", "round 2/2  GlassBridgeScene  RoundRunning  01:28", 1, 0, 1}}) {
+        const BrowserRun run = browser->DumpDom(FileUrl(page, m.at));
+        ASSERT_EQ(run.status, 0) << Describe(run);
+        EXPECT_TRUE(run.console.empty()) << Describe(run);
+        const PageState shown = ReadPage(run.output);
+        EXPECT_TRUE(shown.ready) << m.at;
+        EXPECT_NE(ElementText(run.output, "hud", "span").find(m.hud), std::string::npos)
+            << m.at << ": " << ElementText(run.output, "hud", "span");
+        EXPECT_EQ(shown.alive, m.alive) << m.at;
+        EXPECT_EQ(shown.passed, m.passed) << m.at;
+        EXPECT_EQ(shown.eliminated, m.eliminated) << m.at;
+    }
 }
 
 }  // namespace
