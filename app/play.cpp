@@ -84,6 +84,10 @@ int WriteRecording(const std::optional<bots::ReplayRecorder>& recorder, const bo
                    const std::string& replayPath, const std::string& viewPath, std::FILE* err) {
     if (!recorder) return 0;
     const nlohmann::json replay = recorder->Document(record);
+    if (replay.at("frames").empty()) {
+        std::fprintf(err, "vorrel: no replay written: the match never reached a mode scene\n");
+        return 1;
+    }
     int status = 0;
     std::string error;
     if (!replayPath.empty() && !bots::WriteReplay(replayPath, replay, error)) {

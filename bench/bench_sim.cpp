@@ -31,25 +31,30 @@ double PeakMemoryMiB() {
 // A whole round; with `record`, also its replay, sampled as it plays and encoded at the end, as
 // --replay does.
 void PlayRounds(benchmark::State& state, const char* mode, bool record) {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
     MatchSettings settings;
     settings.mode = KnownModes().Find(mode);
     settings.players = static_cast<int>(state.range(0));
     settings.seed = 1;
     settings.framesPerSecond = 60;
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, recordSeconds = 0, encodeSeconds = 0, replayBytes = 0;
     int winners = 0;
     for (auto _ : state) {
         Match match(settings);
         std::optional<ReplayRecorder> recorder;
         if (record) recorder.emplace(match.Bots(), *settings.mode);
         const MatchRecord result = match.Run([&](Match& m) {
-            if (recorder) recorder->AfterStep(m.Sim().Now());
+            if (!recorder) return;
+            const Clock::time_point start = Clock::now();
+            recorder->AfterStep(m.Sim().Now());
+            recordSeconds += since(start);
         });
-        double encodeSeconds = 0;
+        double encoding = 0;
         if (recorder) {
-            const auto encodeStart = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(EncodeReplay(recorder->Document(result)));
-            encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - encodeStart).count();
+            const Clock::time_point start = Clock::now();
+            replayBytes += static_cast<double>(EncodeReplay(recorder->Document(result)).size());
+            encoding = since(start);
         }
         if (!result.completed) {
             state.SkipWithError(result.failure.c_str());
@@ -57,13 +62,20 @@ void PlayRounds(benchmark::State& state, const char* mode, bool record) {
         }
         gameSeconds += result.gameSeconds;
         // The match's own clock stops before the replay is encoded, which belongs to the run.
-        wallSeconds += result.wallSeconds + encodeSeconds;
+        wallSeconds += result.wallSeconds + encoding;
+        encodeSeconds += encoding;
         for (const ClientRecord& client : result.clients) winners += client.result == Outcome::Win;
     }
-    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["game_s"] = gameSeconds / rounds;
     state.counters["faster_than_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_MiB"] = PeakMemoryMiB();
-    state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
+    state.counters["winners"] = static_cast<double>(winners) / rounds;
+    if (!record) return;
+    // The recorder's own share of the round: its reads after every step, and the file at the end.
+    state.counters["recording_s"] = recordSeconds / rounds;
+    state.counters["encoding_s"] = encodeSeconds / rounds;
+    state.counters["replay_KiB"] = replayBytes / rounds / 1024;
 }
 
 void BM_Round(benchmark::State& state, const char* mode) { PlayRounds(state, mode, false); }

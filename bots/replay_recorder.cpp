@@ -198,11 +198,14 @@ json ReplayRecorder::Document(const MatchRecord& record) const {
         float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
         for (size_t b = 0; b < scene.level.size(); ++b) {
             const OutlineBox& box = scene.level[b];
-            // Far enough out to hold the box however it is turned.
-            const float reach = 0.5f * std::hypot(box.w, box.d);
+            // The turned box reaches this far along x and z from its centre.
+            const float radians = box.yaw * 0.017453292f;
+            const float sine = std::fabs(std::sin(radians)), cosine = std::fabs(std::cos(radians));
+            const float reachX = 0.5f * (box.w * cosine + box.d * sine);
+            const float reachZ = 0.5f * (box.w * sine + box.d * cosine);
             if (b == 0) minX = maxX = box.x, minZ = maxZ = box.z;
-            minX = std::min(minX, box.x - reach), maxX = std::max(maxX, box.x + reach);
-            minZ = std::min(minZ, box.z - reach), maxZ = std::max(maxZ, box.z + reach);
+            minX = std::min(minX, box.x - reachX), maxX = std::max(maxX, box.x + reachX);
+            minZ = std::min(minZ, box.z - reachZ), maxZ = std::max(maxZ, box.z + reachZ);
             level.push_back({{"x", Metres(box.x)}, {"z", Metres(box.z)}, {"w", Metres(box.w)}, {"d", Metres(box.d)},
                              {"yaw", Degrees(box.yaw)}, {"bottom", Metres(box.bottom)}, {"top", Metres(box.top)}});
         }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../bots/scripted_round.h"
 #include "app/play.h"
 #include "app/report.h"
 #include "bots/replay_file.h"
@@ -107,6 +108,22 @@ TEST(ViewTest, APlayedMatchReadsBackToTheResultsTableItPrinted) {
     std::fclose(out);
     std::fclose(err);
     fs::remove_all(folder);
+}
+
+TEST(ViewTest, AMatchThatNeverReachedAModeSceneWritesNoReplay) {
+    bots::ModeTable modes;
+    modes.Add(bots::scripted::HalfSecondMode());
+    PlayOptions options;
+    options.mode = "half";
+    options.players = 2;
+    options.replayPath = (fs::temp_directory_path() / "vorrel_view_test_none.replay").string();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(RunPlay(options, modes, out, err), 1);
+    EXPECT_NE(ReadAll(err).find("no replay written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(options.replayPath));
+    std::fclose(out);
+    std::fclose(err);
 }
 
 TEST(ViewTest, TextFromTheMatchCannotEndThePagesDataElement) {

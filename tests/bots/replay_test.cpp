@@ -68,6 +68,15 @@ TEST(ReplayTest, ARecordedMatchFollowsTheMasterAndReadsBackItsResults) {
         EXPECT_EQ(got.eliminatedHow, want.eliminatedHow);
     }
 
+    // One scene with its level outline, and the doll among its objects in every frame.
+    ASSERT_EQ(read->at("scenes").size(), 1u);
+    EXPECT_EQ(read->at("scenes")[0]["name"], "PuppetsScene");
+    EXPECT_GT(read->at("scenes")[0]["level"].size(), 4u);
+    for (const json& frame : read->at("frames")) {
+        ASSERT_EQ(frame["objects"].size(), 1u);
+        EXPECT_EQ(frame["objects"][0]["kind"], "doll");
+    }
+
     // Samples about ten a second, listing every character the master sees.
     const json& frames = read->at("frames");
     ASSERT_GT(frames.size(), 100u);

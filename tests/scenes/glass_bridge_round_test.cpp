@@ -2,6 +2,7 @@
 // characters, falls, finishes and a master who leaves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -119,6 +120,22 @@ TEST_F(GlassBridgeRound, AnOrdinaryPaneBreaksOnceOnEveryClientUnderALandingChara
     }
     EXPECT_TRUE(ShowsResult(2, false));
     EXPECT_NE(Local(0)->characterState(), CharacterState::Dead);
+
+    // A viewer of the match is shown the fifteen panes still whole.
+    for (int i = 0; i < Clients(); ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        const std::vector<Game::VisibleObject> panes = On(i, [] {
+            std::vector<Game::VisibleObject> listed;
+            (*Game::GlassBridgeManage::mInstance)->ListVisibleObjects(listed);
+            return listed;
+        });
+        EXPECT_EQ(panes.size(), 15u);
+        const vorrel::Vector3 broken = Pane(i, ordinary)->transform().Position();
+        for (const Game::VisibleObject& pane : panes) {
+            EXPECT_STREQ(pane.kind, "pane");
+            EXPECT_GT(std::abs(pane.x - broken.x) + std::abs(pane.z - broken.z), 0.1f);
+        }
+    }
 }
 
 TEST_F(GlassBridgeRound, AFinisherIsNeverJudgedFallenAndTheRoundEndsOnceNobodyIsStillRacing) {
