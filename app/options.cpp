@@ -1,10 +1,12 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -128,7 +130,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
-        knockoutModes, adFill, adFailure, cluster, advertise, nodeName;
+        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, threads;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -152,6 +154,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     play->add_option("--ad-fill", adFill, "share of advert requests that get an advert, 0 to 1")->type_name("RATE");
     play->add_option("--ad-failure", adFailure, "share of advert requests that fail with an error, 0 to 1")
         ->type_name("RATE");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    play->add_option("--threads", threads,
+                     fmt::format("threads that step the clients; the report is the same for any number (default: "
+                                 "this machine's {} cores)",
+                                 cores))
+        ->type_name("N");
 
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
@@ -200,6 +208,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             }
             if (play->count("--ad-fill")) o.adFill = static_cast<float>(ParseRate("--ad-fill", adFill));
             if (play->count("--ad-failure")) o.adFailure = static_cast<float>(ParseRate("--ad-failure", adFailure));
+            o.threads = play->count("--threads") ? ParseNumber<int>("--threads", threads, 1, kMaxThreads)
+                                                 : std::min(cores, kMaxThreads);
             out.command = o;
         } else if (relay->parsed()) {
             RelayOptions o;
