@@ -1,7 +1,9 @@
-// Whole rounds of bot clients on the in-process relay, every client at 60 frames per second, on
-// one thread: how many times faster than real time a round plays, and the memory it takes. One
-// benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
-// build of the hide-and-seek level's navigation mesh, which every client makes once.
+// Whole rounds of bot clients on the in-process relay, every client at 60 frames per second: how
+// many times faster than real time a round plays, and the memory it takes. One benchmark per mode
+// that has a scene (24 players; hide and seek 16 against two killers), on one thread; the
+// 32-player knockout tournament on one thread and on eight, whose wall times give what the
+// threads gain (the two play the same tournament); and the build of the hide-and-seek level's
+// navigation mesh, which every client makes once.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,12 +25,7 @@ double PeakMemoryMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-void BM_Round(benchmark::State& state, const char* mode) {
-    MatchSettings settings;
-    settings.mode = KnownModes().Find(mode);
-    settings.players = static_cast<int>(state.range(0));
-    settings.seed = 1;
-    settings.framesPerSecond = 60;
+void PlayMatches(benchmark::State& state, const MatchSettings& settings) {
     double gameSeconds = 0, wallSeconds = 0;
     int winners = 0;
     for (auto _ : state) {
@@ -47,6 +44,19 @@ void BM_Round(benchmark::State& state, const char* mode) {
     state.counters["peak_MiB"] = PeakMemoryMiB();
     state.counters["winners"] = static_cast<double>(winners) / static_cast<double>(state.iterations());
 }
+
+MatchSettings SixtyFramesASecond(const char* mode, int players) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find(mode);
+    settings.players = players;
+    settings.seed = 1;
+    settings.framesPerSecond = 60;
+    return settings;
+}
+
+void BM_Round(benchmark::State& state, const char* mode) {
+    PlayMatches(state, SixtyFramesASecond(mode, static_cast<int>(state.range(0))));
+}
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, parkour, "parkour")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Round, tugofwar, "tugofwar")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
@@ -62,6 +72,13 @@ BENCHMARK_CAPTURE(BM_Round, lightning, "lightning")->Arg(24)->Iterations(1)->Uni
 
 // Sixteen players: the master lets both of the level's killers out.
 BENCHMARK_CAPTURE(BM_Round, hideandseek, "hideandseek")->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_KnockoutTournament(benchmark::State& state) {
+    MatchSettings settings = SixtyFramesASecond("knockout", 32);
+    settings.threads = static_cast<int>(state.range(0));
+    PlayMatches(state, settings);
+}
+BENCHMARK(BM_KnockoutTournament)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_HideAndSeekNavMeshBuild(benchmark::State& state) {
     Kavo::Scenes::RegisterHideAndSeekScene();
