@@ -1,5 +1,6 @@
 #include "net/sim/frame_workers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vorrel::net {
@@ -10,11 +11,9 @@ namespace {
 // wake up again: a waiting thread first spins this many rounds before it sleeps.
 constexpr int kSpinRounds = 20000;
 
-constexpr int kMaxJobs = 0xffff;
+constexpr int kMaxShare = 0xffff;
 
-uint64_t Ticket(uint32_t frame, int count, int next) {
-    return (static_cast<uint64_t>(frame) << 32) | (static_cast<uint64_t>(count) << 16) | static_cast<uint64_t>(next);
-}
+uint64_t ShareWord(uint32_t frame, int jobs) { return (static_cast<uint64_t>(frame) << 32) | (static_cast<uint64_t>(jobs) << 16); }
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -34,8 +33,8 @@ void WaitWhile(const std::atomic<T>& value, T old) {
 
 }  // namespace
 
-FrameWorkers::FrameWorkers(int threads) {
-    for (int i = 1; i < threads; ++i) workers.emplace_back([this] { WorkerLoop(); });
+FrameWorkers::FrameWorkers(int threads) : threadCount(std::max(1, threads)), shares(new Share[threadCount]) {
+    for (int i = 1; i < threadCount; ++i) workers.emplace_back([this, i] { WorkerLoop(i); });
 }
 
 FrameWorkers::~FrameWorkers() {
@@ -51,17 +50,22 @@ void FrameWorkers::Run(int count, const std::function<void(int)>& job) {
         for (int i = 0; i < count; ++i) job(i);
         return;
     }
-    if (count > kMaxJobs) throw std::length_error("FrameWorkers: too many jobs in one frame");
+    if ((count + threadCount - 1) / threadCount > kMaxShare) throw std::length_error("FrameWorkers: too many jobs in one frame");
+    // Every job of the frame before has finished (jobsDone said so), but a thread may still be
+    // looking for more: it finds each share full, or marked with the new frame, and stops.
     const uint32_t next = frame.load(std::memory_order_relaxed) + 1;
     currentJob = &job;
+    jobCount = count;
     jobsDone.store(0, std::memory_order_relaxed);
-    ticket.store(Ticket(next, count, 0), std::memory_order_release);
+    for (int t = 0; t < threadCount; ++t) {
+        const int jobs = t < count ? (count - t + threadCount - 1) / threadCount : 0;
+        shares[t].taken.store(ShareWord(next, jobs), std::memory_order_release);
+    }
     frame.store(next, std::memory_order_release);
     frame.notify_all();
-    RunJobs(next);
+    RunJobs(next, 0);
     for (int done = jobsDone.load(std::memory_order_acquire); done != count; done = jobsDone.load(std::memory_order_acquire))
         WaitWhile(jobsDone, done);
-    currentJob = nullptr;
     if (failure) {
         std::exception_ptr thrown;
         std::swap(thrown, failure);
@@ -69,34 +73,46 @@ void FrameWorkers::Run(int count, const std::function<void(int)>& job) {
     }
 }
 
-void FrameWorkers::WorkerLoop() {
+void FrameWorkers::WorkerLoop(int self) {
     uint32_t seen = 0;
     for (;;) {
         WaitWhile(frame, seen);
         seen = frame.load(std::memory_order_acquire);
         if (stopping.load(std::memory_order_acquire)) return;
-        RunJobs(seen);
+        RunJobs(seen, self);
     }
 }
 
-void FrameWorkers::RunJobs(uint32_t running) {
-    uint64_t taken = ticket.load(std::memory_order_acquire);
-    for (;;) {
-        const auto frameOf = static_cast<uint32_t>(taken >> 32);
-        const auto count = static_cast<int>((taken >> 16) & kMaxJobs);
-        const auto index = static_cast<int>(taken & kMaxJobs);
-        if (frameOf != running || index >= count) return;
-        if (!ticket.compare_exchange_weak(taken, taken + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            continue;
-        try {
-            (*currentJob)(index);
-        } catch (...) {
-            std::lock_guard lock(failureMutex);
-            if (!failure) failure = std::current_exception();
-        }
-        if (jobsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == count) jobsDone.notify_all();
-        taken = ticket.load(std::memory_order_acquire);
+void FrameWorkers::RunJobs(uint32_t running, int self) {
+    for (int i = 0; i < threadCount; ++i) {
+        const int owner = (self + i) % threadCount;
+        for (int index = Take(running, owner); index >= 0; index = Take(running, owner)) RunOne(index);
     }
+}
+
+int FrameWorkers::Take(uint32_t running, int owner) {
+    std::atomic<uint64_t>& taken = shares[owner].taken;
+    uint64_t seen = taken.load(std::memory_order_acquire);
+    for (;;) {
+        const auto jobs = static_cast<int>((seen >> 16) & kMaxShare);
+        const auto next = static_cast<int>(seen & kMaxShare);
+        if (static_cast<uint32_t>(seen >> 32) != running || next >= jobs) return -1;
+        if (taken.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return owner + next * threadCount;
+    }
+}
+
+void FrameWorkers::RunOne(int index) {
+    // Read while this job keeps the frame running: once the last job counts itself done, the
+    // next frame may be set up.
+    const int count = jobCount;
+    try {
+        (*currentJob)(index);
+    } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+    }
+    if (jobsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == count) jobsDone.notify_all();
 }
 
 }  // namespace vorrel::net

@@ -1,14 +1,17 @@
 // A fixed set of threads that run the jobs of one frame together: `Run(count, job)` calls
 // job(0) .. job(count - 1), each exactly once, on the calling thread and the workers, and
-// returns when all are done. Which thread runs which job is not fixed: each takes the next
-// job that nobody has taken, so a worker the system holds back does not hold up the frame.
-// The jobs must not depend on one another within a frame.
+// returns when all are done. Thread t (the caller is 0) takes jobs t, t + threads, ... first,
+// so that a job of the same number keeps to the same thread and its memory from frame to frame;
+// a thread with none of its own left takes the others' that nobody has started, so that a thread
+// the system holds back does not hold up the frame. Jobs must not depend on one another within
+// a frame.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,23 +26,34 @@ public:
     FrameWorkers(const FrameWorkers&) = delete;
     FrameWorkers& operator=(const FrameWorkers&) = delete;
 
-    int Threads() const { return static_cast<int>(workers.size()) + 1; }
+    int Threads() const { return threadCount; }
     /// Runs the jobs; an exception a job throws is passed on here once all have finished.
     void Run(int count, const std::function<void(int)>& job);
 
 private:
-    void WorkerLoop();
-    /// Takes and runs jobs of frame `frame` until none is left.
-    void RunJobs(uint32_t frame);
+    /// The frame (high 32 bits), how many jobs one thread's share of it holds and how many of
+    /// them are taken (16 bits each), in one word, so that a thread late from the frame before
+    /// cannot take a job of this one. One cache line each: every thread counts up its own.
+    struct alignas(64) Share {
+        std::atomic<uint64_t> taken{0};
+    };
 
+    void WorkerLoop(int self);
+    /// Runs jobs of frame `running`, its own share first, until none is left to take.
+    void RunJobs(uint32_t running, int self);
+    /// Takes the next job of `owner`'s share in frame `running`; -1 when none is left.
+    int Take(uint32_t running, int owner);
+    void RunOne(int index);
+
+    int threadCount;
+    std::unique_ptr<Share[]> shares;
     std::vector<std::thread> workers;
     /// The frame being run, counted up to start one; workers sleep on it.
     std::atomic<uint32_t> frame{0};
-    /// The frame (high 32 bits), its number of jobs and the next job to take (16 bits each), in
-    /// one word, so that a worker late from the frame before cannot take a job of this one.
-    std::atomic<uint64_t> ticket{0};
     std::atomic<int> jobsDone{0};
     std::atomic<bool> stopping{false};
+    /// Set before a frame starts and left alone until it ends.
+    int jobCount = 0;
     const std::function<void(int)>* currentJob = nullptr;
     std::mutex failureMutex;
     std::exception_ptr failure;
