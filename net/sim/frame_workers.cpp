@@ -8,8 +8,11 @@ namespace vorrel::net {
 namespace {
 
 // A frame's jobs take tens of microseconds, far less than a thread takes to fall asleep and
-// wake up again: a waiting thread first spins this many rounds before it sleeps.
+// wake up again: a waiting thread first spins this many rounds before it sleeps, and now and
+// then gives its core to any other thread that is ready (on a busy machine, often one of the
+// frame's own).
 constexpr int kSpinRounds = 20000;
+constexpr int kRoundsBetweenYields = 64;
 
 constexpr int kMaxShare = 0xffff;
 
@@ -26,7 +29,10 @@ template <class T>
 void WaitWhile(const std::atomic<T>& value, T old) {
     for (int i = 0; i < kSpinRounds; ++i) {
         if (value.load(std::memory_order_acquire) != old) return;
-        Pause();
+        if (i % kRoundsBetweenYields == kRoundsBetweenYields - 1)
+            std::this_thread::yield();
+        else
+            Pause();
     }
     while (value.load(std::memory_order_acquire) == old) value.wait(old, std::memory_order_acquire);
 }
