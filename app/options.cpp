@@ -1,10 +1,12 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <fmt/format.h>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -158,7 +160,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
 
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
-        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, maxPeers, replay, view, viewInput, viewOutput;
+        knockoutModes, adFill, adFailure, cluster, advertise, nodeName, maxPeers, replay, view, viewInput, viewOutput,
+        threads;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -184,6 +187,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
         ->type_name("RATE");
     play->add_option("--replay", replay, "write the match's replay to this file")->type_name("FILE");
     play->add_option("--view", view, "write a page that plays the match to this HTML file")->type_name("FILE");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    play->add_option("--threads", threads,
+                     fmt::format("threads that step the clients; the report is the same for any number (default: "
+                                 "this machine's {} cores)",
+                                 cores))
+        ->type_name("N");
 
     CLI::App* relay = cli.add_subcommand("relay", "serve the relay over UDP");
     relay->add_option("--port", port, "UDP port")->required()->type_name("P");
@@ -245,6 +254,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             if (play->count("--ad-failure")) o.adFailure = static_cast<float>(ParseRate("--ad-failure", adFailure));
             o.replayPath = replay;
             o.viewPath = view;
+            o.threads = play->count("--threads") ? ParseNumber<int>("--threads", threads, 1, kMaxThreads)
+                                                 : std::min(cores, kMaxThreads);
             out.command = o;
         } else if (relay->parsed()) {
             RelayOptions o;

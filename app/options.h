@@ -3,7 +3,7 @@
 //
 //     vorrel play --mode puppets --players 24 [--seed S] [--latency-ms L] [--jitter-ms J] [--loss RATE]
 //                 [--realtime] [--report FILE] [--knockout-modes 1_1_1] [--ad-fill RATE] [--ad-failure RATE]
-//                 [--replay FILE] [--view FILE]
+//                 [--replay FILE] [--view FILE] [--threads N]
 //     vorrel relay --port P [--max-peers N] [--max-peers-per-address N]
 //                  [--cluster redis://HOST:PORT [--advertise HOST:PORT] [--node-name NAME]]
 //     vorrel bots --server HOST:PORT --mode puppets --players N [--seed S] [--report FILE] [--replay FILE]
@@ -45,6 +45,8 @@ struct PlayOptions {
     /// Where to write the match's replay, and the page that plays it; empty: none.
     std::string replayPath;
     std::string viewPath;
+    /// Threads that step the clients; the report is the same for any number.
+    int threads = 1;
 };
 
 /// A relay serving UDP clients.
@@ -97,6 +99,8 @@ using Command = std::variant<PlayOptions, RelayOptions, BotsOptions, LoadOptions
 constexpr int kExitBadOptions = 2;
 /// Longest delay --latency-ms (and --jitter-ms) takes; longer makes no playable round.
 constexpr int kMaxLatencyMs = 2000;
+/// Most threads --threads takes.
+constexpr int kMaxThreads = 256;
 /// Modes a tournament chains, as --knockout-modes lists them.
 constexpr int kKnockoutRounds = 3;
 /// The most connections --max-peers lets one relay hold.

@@ -117,6 +117,7 @@ int RunPlay(const PlayOptions& options, const bots::ModeTable& modes, std::FILE*
     settings.seed = options.seed;
     settings.latencyMs = options.latencyMs;
     settings.knockoutModes = options.knockoutModes;
+    settings.threads = options.threads;
 
     std::fprintf(out, "vorrel play: %s, %d players, seed %llu, latency %d ms, jitter %d ms, loss %g%%%s%s\n",
                  options.mode.c_str(), options.players, static_cast<unsigned long long>(options.seed),

@@ -1,8 +1,10 @@
-// Whole rounds of bot clients on the in-process relay, every client at 60 frames per second, on
-// one thread: how many times faster than real time a round plays, and the memory it takes. One
-// benchmark per mode that has a scene (24 players; hide and seek 16 against two killers), and the
-// build of the hide-and-seek level's navigation mesh, which every client makes once; and the
-// Puppets round with its replay recorded, for the cost of --replay.
+// Whole rounds of bot clients on the in-process relay, every client at 60 frames per second: how
+// many times faster than real time a round plays, and the memory it takes. One benchmark per mode
+// that has a scene (24 players; hide and seek 16 against two killers), on one thread; the Puppets
+// round with its replay recorded, for the cost of --replay; the 32-player knockout tournament on
+// one thread and on eight, whose wall times give what the threads gain (the two play the same
+// tournament); and the build of the hide-and-seek level's navigation mesh, which every client
+// makes once.
 //
 // peak_MiB_per_client is the growth of the process's peak resident memory over the round,
 // shared by its clients; the peak is reset before each round where the kernel allows it, so the
@@ -54,16 +56,11 @@ bool ResetPeakMemory() {
     return static_cast<bool>(clear);
 }
 
-// A whole round; with `record`, also its replay, sampled as it plays and encoded at the end, as
+// Whole matches; with `record`, also their replays, sampled as they play and encoded at the end, as
 // --replay does.
-void PlayRounds(benchmark::State& state, const char* mode, bool record) {
+void PlayMatches(benchmark::State& state, const MatchSettings& settings, bool record = false) {
     using Clock = std::chrono::steady_clock;
     auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    MatchSettings settings;
-    settings.mode = KnownModes().Find(mode);
-    settings.players = static_cast<int>(state.range(0));
-    settings.seed = 1;
-    settings.framesPerSecond = 60;
     double gameSeconds = 0, wallSeconds = 0, recordSeconds = 0, encodeSeconds = 0, replayBytes = 0;
     int winners = 0;
     const bool peakReset = ResetPeakMemory();
@@ -109,8 +106,21 @@ void PlayRounds(benchmark::State& state, const char* mode, bool record) {
     state.counters["replay_KiB"] = replayBytes / rounds / 1024;
 }
 
-void BM_Round(benchmark::State& state, const char* mode) { PlayRounds(state, mode, false); }
-void BM_RoundRecorded(benchmark::State& state, const char* mode) { PlayRounds(state, mode, true); }
+MatchSettings SixtyFramesASecond(const char* mode, int players) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find(mode);
+    settings.players = players;
+    settings.seed = 1;
+    settings.framesPerSecond = 60;
+    return settings;
+}
+
+void BM_Round(benchmark::State& state, const char* mode) {
+    PlayMatches(state, SixtyFramesASecond(mode, static_cast<int>(state.range(0))));
+}
+void BM_RoundRecorded(benchmark::State& state, const char* mode) {
+    PlayMatches(state, SixtyFramesASecond(mode, static_cast<int>(state.range(0))), true);
+}
 BENCHMARK_CAPTURE(BM_Round, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
 // The same round with its replay recorded: the cost of --replay.
 BENCHMARK_CAPTURE(BM_RoundRecorded, puppets, "puppets")->Arg(24)->Iterations(1)->Unit(benchmark::kSecond);
@@ -128,6 +138,13 @@ BENCHMARK_CAPTURE(BM_Round, lightning, "lightning")->Arg(24)->Iterations(1)->Uni
 
 // Sixteen players: the master lets both of the level's killers out.
 BENCHMARK_CAPTURE(BM_Round, hideandseek, "hideandseek")->Arg(16)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_KnockoutTournament(benchmark::State& state) {
+    MatchSettings settings = SixtyFramesASecond("knockout", 32);
+    settings.threads = static_cast<int>(state.range(0));
+    PlayMatches(state, settings);
+}
+BENCHMARK(BM_KnockoutTournament)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_HideAndSeekNavMeshBuild(benchmark::State& state) {
     Kavo::Scenes::RegisterHideAndSeekScene();

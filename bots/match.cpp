@@ -12,6 +12,7 @@ Match::Match(MatchSettings s) : settings(std::move(s)) {
     sim.link.latencyMs = static_cast<float>(settings.latencyMs);
     sim.appVersion = GameUtil::GameVersion;
     sim.namePrefix = "bot";
+    sim.threads = settings.threads;
     simulation = std::make_unique<net::Simulation>(sim);
     std::vector<ClientContext*> clients;
     for (int i = 0; i < settings.players; ++i) clients.push_back(&simulation->Client(i));

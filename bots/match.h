@@ -36,6 +36,8 @@ struct MatchSettings {
     std::optional<float> skillLevel;
     /// The mode list ("1_1_1") of the tournament room; empty: the lobby draws one.
     std::string knockoutModes;
+    /// Threads that step the clients; the record is the same for any number.
+    int threads = 1;
 };
 
 class Match {

@@ -11,4 +11,10 @@ const char* OutcomeName(Outcome outcome) {
     return "none";
 }
 
+bool MatchRecord::SameRunAs(const MatchRecord& other) const {
+    MatchRecord wallClockFree = other;
+    wallClockFree.wallSeconds = wallSeconds;
+    return *this == wallClockFree;
+}
+
 }  // namespace vorrel::bots

@@ -22,6 +22,7 @@ struct RoundRecord {
     /// How the client's own character ended in this scene.
     bool passed = false;
     bool dead = false;
+    bool operator==(const RoundRecord&) const = default;
 };
 
 struct ClientRecord {
@@ -46,6 +47,7 @@ struct ClientRecord {
     std::string stopReason;
     /// The mode's window showed its panel for a lost connection.
     bool disconnected = false;
+    bool operator==(const ClientRecord&) const = default;
 };
 
 struct MatchRecord {
@@ -61,6 +63,9 @@ struct MatchRecord {
     bool completed = false;
     std::string failure;
     std::vector<ClientRecord> clients;
+    bool operator==(const MatchRecord&) const = default;
+    /// Equal in all but the wall-clock seconds, which no two runs share.
+    bool SameRunAs(const MatchRecord& other) const;
 };
 
 }  // namespace vorrel::bots

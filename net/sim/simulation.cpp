@@ -14,7 +14,8 @@ uint64_t Mix(uint64_t seed, uint64_t salt) {
 }
 }  // namespace
 
-Simulation::Simulation(SimulationSettings s) : settings(std::move(s)), network(Mix(settings.seed, 0), settings.relay) {
+Simulation::Simulation(SimulationSettings s)
+    : settings(std::move(s)), network(Mix(settings.seed, 0), settings.relay), workers(std::max(1, settings.threads)) {
     for (int i = 0; i < settings.clients; ++i) AddClient(settings.link);
 }
 
@@ -60,18 +61,31 @@ void Simulation::Step() {
     for (const Slot& s : slots) due = std::min(due, s.nextFrameUs);
     nowUs = due;
     network.AdvanceTo(due);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = slots[i];
-        if (slot.nextFrameUs != due) continue;
-        const float dt = static_cast<float>(static_cast<double>(due - slot.lastFrameUs) * 1e-6);
-        {
-            ContextScope scope(*slot.context);
-            if (beforeFrame) beforeFrame(static_cast<int>(i), *slot.context);
-        }
-        slot.context->Tick(dt);
-        slot.lastFrameUs = due;
-        slot.nextFrameUs = due + FrameLength(slot);
+    dueNow.clear();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].nextFrameUs == due) dueNow.push_back(static_cast<int>(i));
+    network.HoldClientTraffic();
+    try {
+        workers.Run(static_cast<int>(dueNow.size()), [&](int job) {
+            const int index = dueNow[static_cast<size_t>(job)];
+            RunFrame(slots[static_cast<size_t>(index)], index, due);
+        });
+    } catch (...) {
+        network.ReleaseClientTraffic();
+        throw;
     }
+    network.ReleaseClientTraffic();
+}
+
+void Simulation::RunFrame(Slot& slot, int index, int64_t due) {
+    const float dt = static_cast<float>(static_cast<double>(due - slot.lastFrameUs) * 1e-6);
+    {
+        ContextScope scope(*slot.context);
+        if (beforeFrame) beforeFrame(index, *slot.context);
+    }
+    slot.context->Tick(dt);
+    slot.lastFrameUs = due;
+    slot.nextFrameUs = due + FrameLength(slot);
 }
 
 void Simulation::RunFor(double seconds) {

@@ -2,6 +2,10 @@
 // together. Each client runs its own frames (fixed, or jittered around the frame time); the
 // network delivers what is due before each frame. One seed gives one run: the clients'
 // generators, the links and the frame times all draw from generators seeded from it.
+//
+// The frames due at one moment may run on several threads at once: each client touches only
+// its own context while the network holds what it sends, and the network passes it on in
+// client order once they are all done. The run is the same for any number of threads.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +16,7 @@
 
 #include "engine/core/context.h"
 #include "net/client/net_client.h"
+#include "net/sim/frame_workers.h"
 #include "net/transport/in_process.h"
 
 namespace vorrel::net {
@@ -27,6 +32,8 @@ struct SimulationSettings {
     /// Given to every client's settings when not empty.
     std::string appVersion;
     std::string namePrefix = "client";
+    /// Threads that run the clients' frames, the calling thread included.
+    int threads = 1;
 };
 
 class Simulation {
@@ -37,6 +44,8 @@ public:
     Simulation& operator=(const Simulation&) = delete;
 
     int ClientCount() const { return static_cast<int>(slots.size()); }
+    /// Threads that run the clients' frames, the calling thread included.
+    int Threads() const { return workers.Threads(); }
     ClientContext& Client(int index) { return *slots.at(static_cast<size_t>(index)).context; }
     NetClient& Net(int index) { return Client(index).Service<NetClient>(); }
     /// Runs `fn(net)` with client `index` current, as its own frame would.
@@ -56,7 +65,8 @@ public:
     /// Seconds since the start.
     double Now() const { return static_cast<double>(nowUs) * 1e-6; }
 
-    /// Runs before each client frame (for example a bot pressing buttons).
+    /// Runs before each client frame (for example a bot pressing buttons), with that client
+    /// current; with several threads, on any of them and alongside other clients' frames.
     void SetBeforeFrame(std::function<void(int index, ClientContext& client)> hook) { beforeFrame = std::move(hook); }
 
     /// Moves to the next moment a client's frame is due and runs every client due then.
@@ -74,12 +84,15 @@ private:
         int64_t nextFrameUs = 0;
     };
     int64_t FrameLength(Slot& slot);
+    void RunFrame(Slot& slot, int index, int64_t due);
 
     SimulationSettings settings;
     InProcessNetwork network;
     std::vector<Slot> slots;
     int64_t nowUs = 0;
     std::function<void(int, ClientContext&)> beforeFrame;
+    std::vector<int> dueNow;
+    FrameWorkers workers;
 };
 
 }  // namespace vorrel::net

@@ -44,12 +44,33 @@ struct Link {
     std::vector<Event> held;
 };
 
+constexpr uint32_t kNotOpen = UINT32_MAX;
+
+/// A connection's link, known once its opening has been passed on to the network.
+struct LinkNumber {
+    uint32_t index = kNotOpen;
+};
+
+/// What a client did while its traffic was held.
+struct HeldClientOp {
+    enum class Kind : uint8_t { Open, Send, Close } kind;
+    Channel channel;
+    std::shared_ptr<LinkNumber> link;
+    /// A sent packet's place in the slot's held bytes.
+    size_t offset = 0;
+    size_t size = 0;
+};
+
 struct Endpoint {
     LinkSettings settings;
     Random random;
     int currentLink = -1;
     bool cut = false;
     int64_t cutSinceUs = 0;
+    // Touched only by the slot's own client while traffic is held, and by the release.
+    std::vector<HeldClientOp> heldOps;
+    Bytes heldBytes;
+    std::vector<uint32_t> spentBuffers;
 };
 
 uint64_t Fnv(std::span<const uint8_t> bytes) {
@@ -76,6 +97,7 @@ struct InProcessNetwork::State : RelaySink {
     std::vector<Bytes> buffers;
     std::vector<uint32_t> freeBuffers;
     int cutCount = 0;
+    bool holding = false;
     std::vector<TraceEntry>* trace = nullptr;
     PacketTap tap;
     NetworkStats stats;
@@ -94,6 +116,14 @@ struct InProcessNetwork::State : RelaySink {
     }
     void Release(uint32_t index) {
         if (index != kNoBuffer) freeBuffers.push_back(index);
+    }
+    /// A buffer the client side is done with; the shared free list only takes it back outside
+    /// held traffic.
+    void Spend(int endpoint, uint32_t index) {
+        if (!holding)
+            Release(index);
+        else if (index != kNoBuffer)
+            endpoints[static_cast<size_t>(endpoint)].spentBuffers.push_back(index);
     }
 
     void Push(Event e) {
@@ -245,30 +275,71 @@ struct InProcessNetwork::State : RelaySink {
         Schedule(index, false, EventKind::Close, Channel::Reliable, kNoBuffer, DisconnectCause::DisconnectByServerLogic);
     }
 
-    // Client side.
-    void ClientSend(uint32_t index, Channel channel, std::span<const uint8_t> packet) {
-        if (!links[index].clientOpen) return;
-        Schedule(index, true, EventKind::Data, channel, Acquire(packet));
+    // Client side: what a connection does goes on at once, or waits in its slot while traffic
+    // is held. Polling only reads the connection's own arrivals.
+    void ClientOpen(int endpoint, std::shared_ptr<LinkNumber> link) {
+        if (holding) {
+            endpoints[static_cast<size_t>(endpoint)].heldOps.push_back({HeldClientOp::Kind::Open, Channel::Reliable, std::move(link)});
+            return;
+        }
+        OpenLink(endpoint, *link);
     }
-    void ClientPoll(uint32_t index, ConnectionListener& listener) {
-        while (!links[index].arrivals.empty()) {
-            Arrival a = links[index].arrivals.front();
-            links[index].arrivals.pop_front();
+    void ClientSend(int endpoint, const std::shared_ptr<LinkNumber>& link, Channel channel,
+                    std::span<const uint8_t> packet) {
+        if (holding) {
+            Endpoint& ep = endpoints[static_cast<size_t>(endpoint)];
+            ep.heldOps.push_back({HeldClientOp::Kind::Send, channel, link, ep.heldBytes.size(), packet.size()});
+            ep.heldBytes.insert(ep.heldBytes.end(), packet.begin(), packet.end());
+            return;
+        }
+        if (link->index != kNotOpen) SendToServer(link->index, channel, packet);
+    }
+    void ClientClose(int endpoint, const std::shared_ptr<LinkNumber>& link) {
+        if (holding) {
+            endpoints[static_cast<size_t>(endpoint)].heldOps.push_back({HeldClientOp::Kind::Close, Channel::Reliable, link});
+            return;
+        }
+        if (link->index != kNotOpen) CloseLink(link->index);
+    }
+    void ClientPoll(int endpoint, const LinkNumber& link, ConnectionListener& listener) {
+        if (link.index == kNotOpen) return;
+        std::deque<Arrival>& arrivals = links[link.index].arrivals;
+        while (!arrivals.empty()) {
+            Arrival a = arrivals.front();
+            arrivals.pop_front();
             switch (a.kind) {
                 case EventKind::Accept: listener.OnTransportConnected(); break;
                 case EventKind::Data:
                     listener.OnTransportPacket(a.channel, buffers[a.buffer]);
-                    Release(a.buffer);
+                    Spend(endpoint, a.buffer);
                     break;
                 case EventKind::Close:
-                    ReleaseArrivals(index);
+                    for (const Arrival& left : arrivals) Spend(endpoint, left.buffer);
+                    arrivals.clear();
                     listener.OnTransportDisconnected(a.cause);
                     return;
                 case EventKind::Connect: break;
             }
         }
     }
-    void ClientClose(uint32_t index) {
+
+    void OpenLink(int endpoint, LinkNumber& number) {
+        Endpoint& ep = endpoints[static_cast<size_t>(endpoint)];
+        if (ep.currentLink >= 0) CloseLink(static_cast<uint32_t>(ep.currentLink));
+        const auto index = static_cast<uint32_t>(links.size());
+        Link link;
+        link.endpoint = endpoint;
+        link.lastDue[0] = link.lastDue[1] = now;
+        links.push_back(std::move(link));
+        ep.currentLink = static_cast<int>(index);
+        number.index = index;
+        Schedule(index, true, EventKind::Connect, Channel::Reliable, kNoBuffer);
+    }
+    void SendToServer(uint32_t index, Channel channel, std::span<const uint8_t> packet) {
+        if (!links[index].clientOpen) return;
+        Schedule(index, true, EventKind::Data, channel, Acquire(packet));
+    }
+    void CloseLink(uint32_t index) {
         Link& link = links[index];
         ReleaseArrivals(index);
         Endpoint& ep = endpoints[static_cast<size_t>(link.endpoint)];
@@ -281,29 +352,55 @@ struct InProcessNetwork::State : RelaySink {
         for (const Arrival& a : links[index].arrivals) Release(a.buffer);
         links[index].arrivals.clear();
     }
+
+    void ReleaseHeld() {
+        holding = false;
+        for (size_t e = 0; e < endpoints.size(); ++e) {
+            Endpoint& ep = endpoints[e];
+            for (uint32_t buffer : ep.spentBuffers) Release(buffer);
+            ep.spentBuffers.clear();
+            for (HeldClientOp& op : ep.heldOps) {
+                switch (op.kind) {
+                    case HeldClientOp::Kind::Open: OpenLink(static_cast<int>(e), *op.link); break;
+                    case HeldClientOp::Kind::Send:
+                        if (op.link->index != kNotOpen)
+                            SendToServer(op.link->index, op.channel, std::span<const uint8_t>(ep.heldBytes).subspan(op.offset, op.size));
+                        break;
+                    case HeldClientOp::Kind::Close:
+                        if (op.link->index != kNotOpen) CloseLink(op.link->index);
+                        break;
+                }
+            }
+            ep.heldOps.clear();
+            ep.heldBytes.clear();
+        }
+    }
 };
 
 namespace {
 
 class InProcessConnection final : public ClientConnection {
 public:
-    InProcessConnection(std::weak_ptr<InProcessNetwork::State> s, uint32_t index) : state(std::move(s)), link(index) {}
+    InProcessConnection(std::weak_ptr<InProcessNetwork::State> s, int endpoint, std::shared_ptr<LinkNumber> link)
+        : state(std::move(s)), endpoint(endpoint), link(std::move(link)) {}
     ~InProcessConnection() override { Close(); }
     void Send(Channel channel, std::span<const uint8_t> packet) override {
-        if (auto s = state.lock()) s->ClientSend(link, channel, packet);
+        if (auto s = state.lock()) s->ClientSend(endpoint, link, channel, packet);
     }
     void Poll(ConnectionListener& listener) override {
-        if (auto s = state.lock()) s->ClientPoll(link, listener);
+        if (closed) return;
+        if (auto s = state.lock()) s->ClientPoll(endpoint, *link, listener);
     }
     void Close() override {
         if (closed) return;
         closed = true;
-        if (auto s = state.lock()) s->ClientClose(link);
+        if (auto s = state.lock()) s->ClientClose(endpoint, link);
     }
 
 private:
     std::weak_ptr<InProcessNetwork::State> state;
-    uint32_t link;
+    int endpoint;
+    std::shared_ptr<LinkNumber> link;
     bool closed = false;
 };
 
@@ -332,16 +429,9 @@ Connector InProcessNetwork::ConnectorFor(int endpoint) {
     return [weak, endpoint]() -> std::unique_ptr<ClientConnection> {
         auto s = weak.lock();
         if (!s || endpoint < 0 || endpoint >= static_cast<int>(s->endpoints.size())) return nullptr;
-        Endpoint& ep = s->endpoints[static_cast<size_t>(endpoint)];
-        if (ep.currentLink >= 0) s->ClientClose(static_cast<uint32_t>(ep.currentLink));
-        const auto index = static_cast<uint32_t>(s->links.size());
-        Link link;
-        link.endpoint = endpoint;
-        link.lastDue[0] = link.lastDue[1] = s->now;
-        s->links.push_back(std::move(link));
-        ep.currentLink = static_cast<int>(index);
-        s->Schedule(index, true, EventKind::Connect, Channel::Reliable, kNoBuffer);
-        return std::make_unique<InProcessConnection>(weak, index);
+        auto link = std::make_shared<LinkNumber>();
+        s->ClientOpen(endpoint, link);
+        return std::make_unique<InProcessConnection>(weak, endpoint, std::move(link));
     };
 }
 
@@ -387,6 +477,10 @@ void InProcessNetwork::Drop(int endpoint) {
 }
 
 void InProcessNetwork::SetTimeout(double seconds) { state->timeoutUs = std::llround(seconds * 1e6); }
+
+void InProcessNetwork::HoldClientTraffic() { state->holding = true; }
+
+void InProcessNetwork::ReleaseClientTraffic() { state->ReleaseHeld(); }
 
 void InProcessNetwork::AdvanceTo(int64_t nowUs) { state->AdvanceTo(nowUs); }
 

@@ -79,6 +79,11 @@ public:
     /// Seconds a cut link survives before both sides see a disconnect.
     void SetTimeout(double seconds);
 
+    /// From now on, what clients send, open and close waits in their slots (see above).
+    void HoldClientTraffic();
+    /// Passes on what waits, slot by slot in slot order, and stops holding.
+    void ReleaseClientTraffic();
+
     /// Delivers everything due up to `nowUs`; the relay handles and answers as it goes.
     void AdvanceTo(int64_t nowUs);
     int64_t NowUs() const;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/core/scene.h"
 
 using namespace vorrel;
@@ -44,7 +47,7 @@ ParsedCommandLine Parse(std::vector<std::string> args) { return ParseCommandLine
 TEST(OptionsTest, PlayTakesEveryOption) {
     auto parsed = Parse({"play", "--mode", "puppets", "--players", "24", "--seed", "18446744073709551615",
                          "--latency-ms", "40", "--jitter-ms", "15", "--loss", "0.05", "--realtime", "--report",
-                         "out.json", "--replay", "match.replay", "--view", "match.html"});
+                         "out.json", "--replay", "match.replay", "--view", "match.html", "--threads", "6"});
     ASSERT_TRUE(parsed.command) << parsed.message;
     const auto& play = std::get<PlayOptions>(*parsed.command);
     EXPECT_EQ(play.mode, "puppets");
@@ -57,6 +60,7 @@ TEST(OptionsTest, PlayTakesEveryOption) {
     EXPECT_EQ(play.reportPath, "out.json");
     EXPECT_EQ(play.replayPath, "match.replay");
     EXPECT_EQ(play.viewPath, "match.html");
+    EXPECT_EQ(play.threads, 6);
 }
 
 TEST(OptionsTest, PlayDefaults) {
@@ -69,6 +73,7 @@ TEST(OptionsTest, PlayDefaults) {
     EXPECT_EQ(play.loss, 0.0);
     EXPECT_FALSE(play.realtime);
     EXPECT_TRUE(play.reportPath.empty());
+    EXPECT_EQ(play.threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 TEST(OptionsTest, PlayTakesTheTournamentsModesAndTheAdvertRates) {
@@ -209,6 +214,9 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"play", "--mode", "puppets", "--players", "8", "--ad-fill", ""},
         {"play", "--mode", "puppets", "--players", "8", "--ad-failure", "2"},
         {"play", "--mode", "puppets", "--players", "8", "--ad-failure", "half"},
+        {"play", "--mode", "puppets", "--players", "8", "--threads", "0"},
+        {"play", "--mode", "puppets", "--players", "8", "--threads", "257"},
+        {"play", "--mode", "puppets", "--players", "8", "--threads", "all"},
         {"relay", "--port", "0"},
         {"relay", "--port", "65536"},
         {"relay", "--port", "7777", "--max-peers-per-address", "0"},

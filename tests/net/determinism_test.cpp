@@ -3,16 +3,18 @@
 namespace vorrel::net::testing {
 namespace {
 
-/// Six clients on jittery, lossy links with jittered frames: they match, stream and write
-/// properties; one stalls and one drops. Returns every packet delivered.
-std::vector<TraceEntry> RunScenario(uint64_t seed, int* gathered = nullptr) {
+/// Six clients on jittery, lossy links, their frames jittered by `frameJitter` and stepped on
+/// `threads` threads: they match, stream and write properties; one stalls and one drops. Returns
+/// every packet delivered.
+std::vector<TraceEntry> RunScenario(uint64_t seed, int threads = 1, double frameJitter = 0.3, int* gathered = nullptr) {
     RegisterTestTemplates();
     SimulationSettings settings;
     settings.clients = 6;
     settings.seed = seed;
-    settings.frameJitter = 0.3;
+    settings.frameJitter = frameJitter;
     settings.link = {30, 40, 0.1f};
     settings.appVersion = "Trace_1";
+    settings.threads = threads;
     Simulation sim(settings);
     std::vector<TraceEntry> trace;
     sim.Network().SetTrace(&trace);
@@ -49,12 +51,22 @@ std::vector<TraceEntry> RunScenario(uint64_t seed, int* gathered = nullptr) {
 
 TEST(Determinism, OneSeedGivesOneMessageTrace) {
     int gathered = 0;
-    const std::vector<TraceEntry> first = RunScenario(11, &gathered);
+    const std::vector<TraceEntry> first = RunScenario(11, 1, 0.3, &gathered);
     const std::vector<TraceEntry> second = RunScenario(11);
     EXPECT_EQ(gathered, 6);
     ASSERT_GT(first.size(), 1000u);
     EXPECT_EQ(first, second);
     EXPECT_NE(first, RunScenario(12));
+}
+
+TEST(Determinism, ClientsSteppedOnSeveralThreadsGiveTheSameTrace) {
+    // Without jitter every client's frame is due at once, so the frames do run side by side.
+    for (double frameJitter : {0.0, 0.3}) {
+        const std::vector<TraceEntry> alone = RunScenario(11, 1, frameJitter);
+        ASSERT_GT(alone.size(), 1000u);
+        for (int threads : {2, 4})
+            EXPECT_EQ(alone, RunScenario(11, threads, frameJitter)) << threads << " threads, jitter " << frameJitter;
+    }
 }
 
 }  // namespace
