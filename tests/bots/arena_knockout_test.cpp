@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bots/match.h"
+#include "whole_rounds.h"
 
 using namespace vorrel;
 using namespace vorrel::bots;
@@ -10,14 +11,7 @@ using namespace vorrel::bots;
 namespace {
 
 TEST(ArenaKnockoutTest, ATournamentOfTheShootOutCatchHatAndRunChaseCompletesEveryRound) {
-    MatchSettings settings;
-    settings.mode = KnownModes().Find("knockout");
-    settings.players = settings.mode->minPlayers;
-    settings.framesPerSecond = 30;
-    settings.seed = 5;
-    settings.knockoutModes = "12_10_7";
-    settings.timeLimit = 600;
-    Match match(settings);
+    Match match(rounds::TournamentSettings("12_10_7", 5, 30, 600));
     const MatchRecord record = match.Run();
     ASSERT_TRUE(record.completed) << record.failure;
     const std::vector<std::string> scenes = {"LightningBoltScene", "CatchHatScene", "RunChaseScene"};

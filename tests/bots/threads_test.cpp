@@ -30,14 +30,7 @@ TEST(ThreadsTest, AWholeRoundIsTheSameOnOneThreadAndOnFour) {
 }
 
 TEST(ThreadsTest, ATournamentIsTheSameOnOneThreadAndOnFour) {
-    MatchSettings settings;
-    settings.mode = KnownModes().Find("knockout");
-    settings.players = settings.mode->minPlayers;
-    settings.framesPerSecond = 20;
-    settings.seed = 2;
-    settings.knockoutModes = "1_1_1";
-    settings.timeLimit = 400;
-    ExpectTheSameOnOneAndFourThreads(settings);
+    ExpectTheSameOnOneAndFourThreads(rounds::TournamentSettings("1_1_1", 2, 20, 400));
 }
 
 }  // namespace

@@ -62,6 +62,19 @@ inline MatchSettings WholeRoundSettings(const std::string& mode, uint64_t seed) 
     return settings;
 }
 
+/// A tournament of the fewest players it takes, through the rounds of `modes` ("12_10_7").
+inline MatchSettings TournamentSettings(const std::string& modes, uint64_t seed, double framesPerSecond,
+                                        double timeLimit) {
+    MatchSettings settings;
+    settings.mode = KnownModes().Find("knockout");
+    settings.players = settings.mode->minPlayers;
+    settings.framesPerSecond = framesPerSecond;
+    settings.seed = seed;
+    settings.knockoutModes = modes;
+    settings.timeLimit = timeLimit;
+    return settings;
+}
+
 /// Plays one match per seed and checks each with ExpectWholeRound.
 inline Tally PlayWholeRounds(const std::string& mode, const std::string& scene, std::initializer_list<uint64_t> seeds,
                              const std::function<void(const ClientRecord&)>& checkClient) {
