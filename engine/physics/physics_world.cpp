@@ -17,7 +17,6 @@ namespace {
 // its last move, then rests again.
 constexpr int64_t kAwakeStepsAfterMove = 10;
 constexpr int kRebalanceAfterAdds = 64;
-constexpr int kPooledPairs = 1024;
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 }  // namespace
@@ -34,14 +33,14 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
-PhysicsWorld::PhysicsWorld(ClientContext& ctx) : context(ctx) {
+PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     collisionMatrix.fill(kAllLayers);
     // Bullet lays its pools out in full, touching every page, when the world is made: the
     // default 4096 contact manifolds alone are over 3 MiB a client. A scene meets far fewer
     // pairs at once, and any beyond the pools come from the heap.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    pools.m_defaultMaxPersistentManifoldPoolSize = std::max(pooledPairs, 1);
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(pooledPairs, 1);
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();

@@ -79,7 +79,11 @@ protected:
 
 class PhysicsWorld final : public ContextService {
 public:
-    explicit PhysicsWorld(ClientContext& ctx);
+    /// Contact pairs whose manifolds and collision algorithms Bullet keeps in its pools; pairs
+    /// beyond them come from the heap, with the same results.
+    static constexpr int kDefaultPooledPairs = 1024;
+
+    explicit PhysicsWorld(ClientContext& ctx, int pooledPairs = kDefaultPooledPairs);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
