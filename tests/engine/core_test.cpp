@@ -58,6 +58,47 @@ TEST_F(CoreTest, CallbacksRunInFrameOrder) {
     EXPECT_EQ(FindByName("b"), nullptr);
 }
 
+/// Shows or hides another object from its own update.
+struct Switcher : Recorder {
+    GameObject* target = nullptr;
+    bool show = true;
+    void OnUpdate() override {
+        Recorder::OnUpdate();
+        if (target) target->SetActive(show);
+        target = nullptr;
+    }
+};
+
+TEST_F(CoreTest, ComponentsThatComeBackKeepTheirPlaceInTheFrame) {
+    ContextScope scope(ctx);
+    auto* first = CreateObject("first")->AddWith<Switcher>([](Switcher& s) { s.label = "first"; });
+    GameObject* middle = CreateObject("middle");
+    middle->AddWith<Recorder>([](Recorder& r) { r.label = "middle"; });
+    auto* last = CreateObject("last")->AddWith<Switcher>([](Switcher& s) { s.label = "last"; });
+    ctx.Tick(0.016f);
+    middle->SetActive(false);
+    ctx.Tick(0.016f);
+    ctx.Tick(0.016f);
+    events.clear();
+    first->target = middle;
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "middle.enable", "middle.update", "last.update",
+                                                "first.late", "middle.late", "last.late"}))
+        << "shown by an earlier component, it runs in this frame and in its old place";
+    middle->SetActive(false);
+    ctx.Tick(0.016f);
+    events.clear();
+    last->target = middle;
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "last.update", "middle.enable", "first.late",
+                                                "middle.late", "last.late"}))
+        << "shown by a later one, its update waits for the next frame";
+    events.clear();
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "middle.update", "last.update", "first.late",
+                                                "middle.late", "last.late"}));
+}
+
 TEST_F(CoreTest, ImmediateDestructionRunsAtOnceAndTheFrameSkipsTheObject) {
     ContextScope scope(ctx);
     GameObject* parent = CreateObject("parent");
