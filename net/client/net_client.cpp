@@ -676,6 +676,7 @@ void NetClient::LeaveRoomLocally() {
     for (int root : roots) DestroyInstance(root);
     room.remotePlayers.clear();
     room.playerList.clear();
+    room.playerActors.clear();
     room.properties.clear();
     room.masterActor = 0;
     room.name.clear();
