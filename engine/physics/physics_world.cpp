@@ -120,7 +120,8 @@ void PhysicsWorld::Add(Collider& c) {
     }
 
     c.shape = c.MakeShape();
-    c.syncedScale = AbsScale(c.transform().LossyScale());
+    const Transform::WorldPlacement placed = c.transform().World();
+    c.syncedScale = AbsScale(placed.scale);
     c.shape->setLocalScaling(ToBullet(c.syncedScale));
     c.syncedLayer = go.layer;
 
@@ -138,8 +139,8 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setUserPointer(&c);
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
-    obj.setWorldTransform(Placement(c));
-    c.syncedStamp = c.transform().ChangeStamp();
+    obj.setWorldTransform(Placement(c, placed));
+    c.syncedStamp = placed.stamp;
 
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         rigid->setInterpolationWorldTransform(obj.getWorldTransform());
@@ -289,24 +290,21 @@ void PhysicsWorld::Simulate(float dt) {
     DispatchEvents();
 }
 
-btTransform PhysicsWorld::Placement(const Collider& c) {
-    const Transform& t = c.transform();
-    const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
-    return ToBullet(position + rotation * Vector3::Scale(c.center, t.LossyScale()), rotation);
+btTransform PhysicsWorld::Placement(const Collider& c, const Transform::WorldPlacement& placed) {
+    return ToBullet(placed.position + placed.rotation * Vector3::Scale(c.center, placed.scale), placed.rotation);
 }
 
 void PhysicsWorld::PlaceFromTransform(Collider& c) {
-    Transform& t = c.transform();
-    Vector3 scale = AbsScale(t.LossyScale());
+    const Transform::WorldPlacement placed = c.transform().World();
+    Vector3 scale = AbsScale(placed.scale);
     if (!(scale == c.syncedScale)) {
         c.syncedScale = scale;
         c.shape->setLocalScaling(ToBullet(scale));
         if (c.body) ConfigureBody(c);
     }
     btCollisionObject& obj = *c.object;
-    obj.setWorldTransform(Placement(c));
-    c.syncedStamp = t.ChangeStamp();
+    obj.setWorldTransform(Placement(c, placed));
+    c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
         // which Bullet derives the velocity it carries dynamic bodies with.

@@ -300,4 +300,20 @@ TEST(TransformTest, ChangeStampMovesWithEveryAncestorAndEveryReparenting) {
     expectNewStamp("parent made a root");
 }
 
+TEST(TransformTest, TheWholeWorldPlacementMatchesItsParts) {
+    ClientContext ctx;
+    ContextScope s(ctx);
+    GameObject* root = CreateObject("root");
+    GameObject* leaf = CreateObject("leaf", &root->transform);
+    root->transform.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 40, 5));
+    root->transform.SetLocalScale({2, 1, 0.5f});
+    leaf->transform.SetLocalPosition({0.5f, -1, 2});
+    leaf->transform.SetLocalRotation(Quaternion::Euler(0, -30, 20));
+    const Transform::WorldPlacement placed = leaf->transform.World();
+    EXPECT_EQ(placed.position, leaf->transform.Position());
+    EXPECT_EQ(placed.rotation, leaf->transform.Rotation());
+    EXPECT_EQ(placed.scale, leaf->transform.LossyScale());
+    EXPECT_EQ(placed.stamp, leaf->transform.ChangeStamp());
+}
+
 }  // namespace
