@@ -46,7 +46,7 @@ public:
     /// Once, when the component or its object is destroyed (only if OnCreate ran).
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { wantsTriggerStay = false; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collider&) {}
     virtual void OnCollisionExit(Collider&) {}
@@ -84,6 +84,7 @@ private:
     // Cleared the first time the base callback runs, which drops the component from that list.
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
+    bool wantsTriggerStay = true;
     // In the per-frame lists now, and its place in them.
     bool listedForUpdate = false;
     bool listedForLateUpdate = false;

@@ -423,6 +423,7 @@ void PhysicsWorld::DispatchEvents() {
 
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     GameObject& target = self.gameObject();
+    if (kind == EventKind::TriggerStay && !target.WantsTriggerStay()) return;
     for (size_t i = 0; i < target.Components().size(); ++i) {
         Component* c = target.Components()[i].get();
         if (!c->IsActiveAndEnabled()) continue;
@@ -439,6 +440,7 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
         }
         if (!other.InWorld()) return;
     }
+    if (kind == EventKind::TriggerStay) target.RecheckTriggerStay();
 }
 
 }  // namespace vorrel

@@ -126,6 +126,29 @@ TEST_F(PhysicsTest, CrossingATriggerGivesOneEnterAndOneExitOnBothObjects) {
     }
 }
 
+/// Counts trigger entries only.
+struct EnterCounter : Component {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, AComponentAddedToATriggerThatNobodyListenedToHearsItsStays) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+    zone->Get<BoxCollider>()->SetIsTrigger(true);
+    auto* enterOnly = zone->Add<EnterCounter>();
+    GameObject* visitor = CreateObject("visitor");
+    visitor->AddWith<SphereCollider>([](SphereCollider& sc) { sc.SetRadius(0.4f); });
+    auto* body = visitor->Add<RigidBody>();
+    body->SetUseGravity(false);
+    body->SetNeverSleeps(true);
+    Run(0.5f);
+    EXPECT_EQ(enterOnly->enters, 1);
+    auto* log = zone->Add<ContactLog>();
+    Run(0.5f);
+    EXPECT_GE(log->Count("stay:visitor"), 20) << "every step while the visitor stays";
+    EXPECT_EQ(log->Count("enter:visitor"), 0) << "it came in before the log was there";
+}
+
 TEST_F(PhysicsTest, AnIgnoredLayerPairGivesNeitherContactNorTrigger) {
     constexpr int kGhost = 20;
     physics.IgnoreLayerCollision(kGhost, Layers::Default);
