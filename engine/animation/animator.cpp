@@ -44,6 +44,18 @@ int Animator::GetInteger(std::string_view name) const {
     return p ? p->intValue : 0;
 }
 
+void Animator::SetTrigger(std::string_view name) {
+    Parameter& p = Find(name);
+    setTriggers += !p.triggerSet;
+    p.triggerSet = true;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    Parameter& p = Find(name);
+    setTriggers -= p.triggerSet;
+    p.triggerSet = false;
+}
+
 bool Animator::IsTriggerSet(std::string_view name) const {
     const Parameter* p = Lookup(name);
     return p && p->triggerSet;
@@ -61,12 +73,13 @@ void Animator::Rebind() {
 }
 
 void Animator::OnLateUpdate() {
-    if (playback) return;
+    if (playback || setTriggers == 0) return;
     for (Parameter& p : parameters)
         if (p.triggerSet) {
             p.triggerSet = false;
             ++p.fired;
         }
+    setTriggers = 0;
 }
 
 }  // namespace vorrel

@@ -27,8 +27,8 @@ public:
 
     /// A trigger stays set until the state machine next runs (after this frame's per-frame
     /// callbacks, while the animator is enabled and not in playback mode), which consumes it.
-    void SetTrigger(std::string_view name) { Find(name).triggerSet = true; }
-    void ResetTrigger(std::string_view name) { Find(name).triggerSet = false; }
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
     bool IsTriggerSet(std::string_view name) const;
     /// How often the trigger has been consumed.
     int TriggerFiredCount(std::string_view name) const;
@@ -61,6 +61,8 @@ private:
     const Parameter* Lookup(std::string_view name) const;
 
     std::vector<Parameter> parameters;
+    // Triggers set now: most frames have none, and the state machine then has nothing to do.
+    int setTriggers = 0;
     bool playback = false;
     int bindCount = 0;
     std::vector<std::string> boundModel;

@@ -1,6 +1,7 @@
 // A piece of behaviour attached to a scene object, called by the frame at fixed points.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,7 @@ public:
     /// Once, when the component or its object is destroyed (only if OnCreate ran).
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { wantsTriggerStay = false; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collider&) {}
     virtual void OnCollisionExit(Collider&) {}
@@ -83,6 +84,11 @@ private:
     // Cleared the first time the base callback runs, which drops the component from that list.
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
+    bool wantsTriggerStay = true;
+    // In the per-frame lists now, and its place in them.
+    bool listedForUpdate = false;
+    bool listedForLateUpdate = false;
+    uint64_t frameOrder = 0;
     std::vector<std::pair<std::string, std::function<void()>>> boundCalls;
 };
 

@@ -7,7 +7,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -56,7 +58,14 @@ public:
     template <class T>
     T& Service() {
         if (T* existing = FindService<T>()) return *existing;
-        auto created = std::make_unique<T>(*this);
+        return CreateService<T>();
+    }
+    /// Makes the service of type T as T(ClientContext&, args...), before anything asks for it.
+    /// Throws if it exists already: the arguments would otherwise be silently unused.
+    template <class T, class... Args>
+    T& CreateService(Args&&... args) {
+        if (FindService<T>()) throw std::logic_error("the service exists already");
+        auto created = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *created;
         const size_t id = ServiceId<T>();
         if (id >= servicesById.size()) servicesById.resize(id + 1, nullptr);

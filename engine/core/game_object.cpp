@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <algorithm>
+
 #include "engine/core/context.h"
 
 namespace vorrel {
@@ -12,8 +14,14 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
+    wantsTriggerStay = true;
     context->world.Register(raw);
     if (activeInHierarchy && !destroying) context->world.Activate(raw);
+}
+
+void GameObject::RecheckTriggerStay() {
+    wantsTriggerStay = std::any_of(components.begin(), components.end(),
+                                   [](const std::unique_ptr<Component>& c) { return c->wantsTriggerStay; });
 }
 
 void GameObject::SetActive(bool value) {

@@ -91,6 +91,12 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    /// False once every component here has shown that a trigger stay does nothing for it (until
+    /// a component is added): a pair that stays inside a trigger is told every physics step.
+    bool WantsTriggerStay() const { return wantsTriggerStay; }
+    /// Looks again whether any component here still handles trigger stays.
+    void RecheckTriggerStay();
+
     bool KeptAcrossLoads() const { return keptAcrossLoads; }
     bool IsDestroying() const { return destroying; }
 
@@ -114,6 +120,7 @@ private:
     bool activeInHierarchy = true;
     bool keptAcrossLoads = false;
     bool destroying = false;
+    bool wantsTriggerStay = true;
     std::vector<std::unique_ptr<Component>> components;
 };
 

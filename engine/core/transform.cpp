@@ -42,6 +42,11 @@ void Transform::SetLocalScale(Vector3 s) {
     MarkChanged();
 }
 
+Transform::WorldPlacement Transform::World() const {
+    const uint64_t stamp = UpdateWorld();
+    return {worldPosition, worldRotation, worldScale, stamp};
+}
+
 Vector3 Transform::Position() const {
     UpdateWorld();
     return worldPosition;

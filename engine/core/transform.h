@@ -68,6 +68,17 @@ public:
     /// Changes whenever the world placement of this object changes (its own or an ancestor's).
     uint64_t ChangeStamp() const;
 
+    struct WorldPlacement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        /// The ChangeStamp these values belong to.
+        uint64_t stamp;
+    };
+    /// Position, rotation, lossy scale and change stamp from one walk up the chain, where
+    /// reading them one by one walks it for each.
+    WorldPlacement World() const;
+
 private:
     friend class GameObject;
     friend class ObjectWorld;

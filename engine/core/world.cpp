@@ -27,9 +27,27 @@ void ObjectWorld::DestroyImmediate(GameObject* object) {
 }
 
 void ObjectWorld::Register(Component* component) {
+    component->frameOrder = nextFrameOrder++;
     components.push_back(component);
-    updateList.push_back(component);
-    lateUpdateList.push_back(component);
+}
+
+void ObjectWorld::ListForFrames(Component* c) {
+    auto list = [&](std::vector<Component*>& into, bool Component::*wants, bool Component::*listed) {
+        if (!(c->*wants) || c->*listed) return;
+        c->*listed = true;
+        auto at = std::upper_bound(into.begin(), into.end(), c->frameOrder,
+                                   [](uint64_t order, const Component* x) { return order < x->frameOrder; });
+        const size_t index = static_cast<size_t>(at - into.begin());
+        into.insert(at, c);
+        // Joining the list being walked: one placed ahead of the walk is visited this frame,
+        // as it would have been had it never left.
+        if (&into == walk.list) {
+            ++walk.count;
+            if (index <= walk.index) ++walk.index;
+        }
+    };
+    list(updateList, &Component::wantsUpdate, &Component::listedForUpdate);
+    list(lateUpdateList, &Component::wantsLateUpdate, &Component::listedForLateUpdate);
 }
 
 void ObjectWorld::Activate(Component* c) {
@@ -46,6 +64,7 @@ void ObjectWorld::Activate(Component* c) {
     }
     if (c->destroying || !c->enabled || !c->owner->ActiveInHierarchy() || c->enableDelivered) return;
     c->enableDelivered = true;
+    ListForFrames(c);
     RunGuarded("OnEnable", [&] { c->OnEnable(); });
     if (!c->started && !c->startQueued) {
         c->startQueued = true;
@@ -88,36 +107,47 @@ void ObjectWorld::RunStarts() {
 }
 
 // Runs one per-frame callback over a list in creation order, then drops the components that
-// turned out to have none, so later frames do not visit them.
+// turned out to have none or have gone inactive, so later frames do not visit them; they come
+// back in their place when enabled again.
 template <class Call>
-void ObjectWorld::RunPerFrame(std::vector<Component*>& list, bool Component::*wants, const char* what, Call call) {
+void ObjectWorld::RunPerFrame(std::vector<Component*>& list, bool Component::*wants, bool Component::*listed,
+                              const char* what, Call call) {
     // Components and their objects lie all over the heap, and most visits only read two flags:
     // asking for the memory of those a few places ahead hides most of the wait for it.
     constexpr size_t kComponentsAhead = 8, kOwnersAhead = 4;
-    const size_t count = list.size();
+    walk = {&list, 0, list.size()};
     bool dropped = false;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kComponentsAhead < count) __builtin_prefetch(list[i + kComponentsAhead]);
-        if (i + kOwnersAhead < count) __builtin_prefetch(&list[i + kOwnersAhead]->owner->activeInHierarchy);
+    for (; walk.index < walk.count; ++walk.index) {
+        const size_t i = walk.index;
+        if (i + kComponentsAhead < walk.count) __builtin_prefetch(list[i + kComponentsAhead]);
+        if (i + kOwnersAhead < walk.count) __builtin_prefetch(&list[i + kOwnersAhead]->owner->activeInHierarchy);
         Component* c = list[i];
-        if (!(c->*wants)) {
+        if (!(c->*wants) || !c->enableDelivered) {
             dropped = true;
             continue;
         }
         if (c->started && c->IsActiveAndEnabled()) {
             RunGuarded(what, [&] { call(c); });
-            dropped |= !(c->*wants);
+            dropped |= !(c->*wants) || !c->enableDelivered;
         }
     }
-    if (dropped) std::erase_if(list, [wants](Component* c) { return !(c->*wants); });
+    walk = {};
+    if (!dropped) return;
+    std::erase_if(list, [wants, listed](Component* c) {
+        if (c->*wants && c->enableDelivered) return false;
+        c->*listed = false;
+        return true;
+    });
 }
 
 void ObjectWorld::RunUpdates() {
-    RunPerFrame(updateList, &Component::wantsUpdate, "OnUpdate", [](Component* c) { c->OnUpdate(); });
+    RunPerFrame(updateList, &Component::wantsUpdate, &Component::listedForUpdate, "OnUpdate",
+                [](Component* c) { c->OnUpdate(); });
 }
 
 void ObjectWorld::RunLateUpdates() {
-    RunPerFrame(lateUpdateList, &Component::wantsLateUpdate, "OnLateUpdate", [](Component* c) { c->OnLateUpdate(); });
+    RunPerFrame(lateUpdateList, &Component::wantsLateUpdate, &Component::listedForLateUpdate, "OnLateUpdate",
+                [](Component* c) { c->OnLateUpdate(); });
 }
 
 void ObjectWorld::DestroyNow(Component* c) {

@@ -2,6 +2,7 @@
 // destroy at the end of the frame.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +69,11 @@ public:
 
 private:
     template <class Call>
-    static void RunPerFrame(std::vector<Component*>& list, bool Component::*wants, const char* what, Call call);
+    void RunPerFrame(std::vector<Component*>& list, bool Component::*wants, bool Component::*listed, const char* what,
+                     Call call);
+    /// Puts a component that has just become active into the per-frame lists it needs, in
+    /// creation order.
+    void ListForFrames(Component* component);
     void DestroyNow(GameObject* object);
     void DestroyNow(Component* component);
     void Compact();
@@ -76,9 +81,18 @@ private:
     ClientContext& context;
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;
-    // The components that still have per-frame work, in creation order.
+    // The active components that still have per-frame work, in creation order; one that goes
+    // inactive leaves at the end of the next walk of the list.
     std::vector<Component*> updateList;
     std::vector<Component*> lateUpdateList;
+    uint64_t nextFrameOrder = 0;
+    // The per-frame walk in progress, which a component joining its list must not upset.
+    struct Walk {
+        std::vector<Component*>* list = nullptr;
+        size_t index = 0;
+        size_t count = 0;
+    };
+    Walk walk;
     std::vector<Component*> pendingStarts;
     std::vector<Component*> pendingCreates;
     std::vector<GameObject*> destroyQueue;

@@ -17,7 +17,6 @@ namespace {
 // its last move, then rests again.
 constexpr int64_t kAwakeStepsAfterMove = 10;
 constexpr int kRebalanceAfterAdds = 64;
-constexpr int kPooledPairs = 1024;
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 }  // namespace
@@ -34,14 +33,14 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
-PhysicsWorld::PhysicsWorld(ClientContext& ctx) : context(ctx) {
+PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     collisionMatrix.fill(kAllLayers);
     // Bullet lays its pools out in full, touching every page, when the world is made: the
     // default 4096 contact manifolds alone are over 3 MiB a client. A scene meets far fewer
     // pairs at once, and any beyond the pools come from the heap.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    pools.m_defaultMaxPersistentManifoldPoolSize = std::max(pooledPairs, 1);
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(pooledPairs, 1);
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
@@ -121,7 +120,8 @@ void PhysicsWorld::Add(Collider& c) {
     }
 
     c.shape = c.MakeShape();
-    c.syncedScale = AbsScale(c.transform().LossyScale());
+    const Transform::WorldPlacement placed = c.transform().World();
+    c.syncedScale = AbsScale(placed.scale);
     c.shape->setLocalScaling(ToBullet(c.syncedScale));
     c.syncedLayer = go.layer;
 
@@ -139,8 +139,8 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setUserPointer(&c);
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
-    obj.setWorldTransform(Placement(c));
-    c.syncedStamp = c.transform().ChangeStamp();
+    obj.setWorldTransform(Placement(c, placed));
+    c.syncedStamp = placed.stamp;
 
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         rigid->setInterpolationWorldTransform(obj.getWorldTransform());
@@ -290,24 +290,21 @@ void PhysicsWorld::Simulate(float dt) {
     DispatchEvents();
 }
 
-btTransform PhysicsWorld::Placement(const Collider& c) {
-    const Transform& t = c.transform();
-    const Vector3 position = t.Position();
-    const Quaternion rotation = t.Rotation();
-    return ToBullet(position + rotation * Vector3::Scale(c.center, t.LossyScale()), rotation);
+btTransform PhysicsWorld::Placement(const Collider& c, const Transform::WorldPlacement& placed) {
+    return ToBullet(placed.position + placed.rotation * Vector3::Scale(c.center, placed.scale), placed.rotation);
 }
 
 void PhysicsWorld::PlaceFromTransform(Collider& c) {
-    Transform& t = c.transform();
-    Vector3 scale = AbsScale(t.LossyScale());
+    const Transform::WorldPlacement placed = c.transform().World();
+    Vector3 scale = AbsScale(placed.scale);
     if (!(scale == c.syncedScale)) {
         c.syncedScale = scale;
         c.shape->setLocalScaling(ToBullet(scale));
         if (c.body) ConfigureBody(c);
     }
     btCollisionObject& obj = *c.object;
-    obj.setWorldTransform(Placement(c));
-    c.syncedStamp = t.ChangeStamp();
+    obj.setWorldTransform(Placement(c, placed));
+    c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
         // which Bullet derives the velocity it carries dynamic bodies with.
@@ -426,6 +423,7 @@ void PhysicsWorld::DispatchEvents() {
 
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     GameObject& target = self.gameObject();
+    if (kind == EventKind::TriggerStay && !target.WantsTriggerStay()) return;
     for (size_t i = 0; i < target.Components().size(); ++i) {
         Component* c = target.Components()[i].get();
         if (!c->IsActiveAndEnabled()) continue;
@@ -442,6 +440,7 @@ void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
         }
         if (!other.InWorld()) return;
     }
+    if (kind == EventKind::TriggerStay) target.RecheckTriggerStay();
 }
 
 }  // namespace vorrel

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/context.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "engine/physics/layers.h"
 
@@ -46,7 +47,6 @@ namespace vorrel {
 class Collider;
 class GameObject;
 class RigidBody;
-class Transform;
 
 /// Queries reach this far when no distance is given.
 constexpr float kMaxQueryDistance = 100000.0f;
@@ -79,7 +79,11 @@ protected:
 
 class PhysicsWorld final : public ContextService {
 public:
-    explicit PhysicsWorld(ClientContext& ctx);
+    /// Contact pairs whose manifolds and collision algorithms Bullet keeps in its pools; pairs
+    /// beyond them come from the heap, with the same results.
+    static constexpr int kDefaultPooledPairs = 1024;
+
+    explicit PhysicsWorld(ClientContext& ctx, int pooledPairs = kDefaultPooledPairs);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -165,7 +169,7 @@ private:
     void Reinsert(Collider& collider);
     void PlaceFromTransform(Collider& collider);
     /// Where the collider's shape stands in the world, from its object's transform.
-    static btTransform Placement(const Collider& collider);
+    static btTransform Placement(const Collider& collider, const Transform::WorldPlacement& placed);
     bool ShouldPair(const Collider& a, const Collider& b) const;
 
     void StepFrame();

@@ -20,6 +20,9 @@ namespace {
 
 bool LogOn() { return CurrentLog().enabled; }
 
+/// Orders viewsById entries against a view id.
+bool IdBefore(const std::pair<int, NetView*>& entry, int id) { return entry.first < id; }
+
 InstantiationBuilder& BuilderOverride() {
     static InstantiationBuilder builder;
     return builder;
@@ -359,9 +362,10 @@ void NetClient::RunStreams() {
     arena->Reset();
     arenaMessages = 0;
     auto* batch = google::protobuf::Arena::CreateMessage<wire::StreamBatch>(arena.get());
-    const int me = localPlayer.actorNumber;
     for (auto& [id, view] : views) {
-        if (view->ControllerActorNr() != me || !view->HasObservers()) continue;
+        // IsMine answers whether this client controls the view without looking its owner up
+        // when the owner is someone else and this client is not the master.
+        if (!view->IsMine() || !view->HasObservers()) continue;
         valueScratch.clear();
         view->WriteStream(valueScratch);
         if (valueScratch.empty()) continue;
@@ -672,6 +676,7 @@ void NetClient::LeaveRoomLocally() {
     for (int root : roots) DestroyInstance(root);
     room.remotePlayers.clear();
     room.playerList.clear();
+    room.playerActors.clear();
     room.properties.clear();
     room.masterActor = 0;
     room.name.clear();
@@ -739,6 +744,11 @@ void NetClient::RegisterView(NetView& view) {
         it->second->client = nullptr;
         it->second = &view;
     }
+    auto at = std::lower_bound(viewsById.begin(), viewsById.end(), view.ViewId(), IdBefore);
+    if (at != viewsById.end() && at->first == view.ViewId())
+        at->second = &view;
+    else
+        viewsById.insert(at, {view.ViewId(), &view});
     view.registered = true;
     view.client = this;
 }
@@ -748,13 +758,16 @@ void NetClient::UnregisterView(NetView& view) {
     view.registered = false;
     view.client = nullptr;
     auto it = views.find(view.ViewId());
-    if (it != views.end() && it->second == &view) views.erase(it);
+    if (it != views.end() && it->second == &view) {
+        views.erase(it);
+        viewsById.erase(std::lower_bound(viewsById.begin(), viewsById.end(), view.ViewId(), IdBefore));
+    }
     instances.erase(view.ViewId());
 }
 
 NetView* NetClient::GetView(int viewId) const {
-    auto it = views.find(viewId);
-    return it == views.end() ? nullptr : it->second;
+    auto it = std::lower_bound(viewsById.begin(), viewsById.end(), viewId, IdBefore);
+    return it != viewsById.end() && it->first == viewId ? it->second : nullptr;
 }
 
 GameObject* NetClient::Instantiate(const std::string& path, Vector3 position, Quaternion rotation,

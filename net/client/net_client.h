@@ -259,6 +259,10 @@ private:
     Bytes reliableOut, unreliableOut;
 
     std::unordered_map<int, NetView*> views;
+    // The same views sorted by id, for the many lookups of every stream and call: a search in
+    // one block of memory instead of a hash and two scattered reads. Writing streams walks
+    // `views`, whose order the wire keeps.
+    std::vector<std::pair<int, NetView*>> viewsById;
     std::unordered_map<int, std::unique_ptr<Instance>> instances;
     int nextOwnViewIndex = 1;
     int highestRoomObjectId = kFirstRoomObjectViewId - 1;

@@ -52,9 +52,9 @@ bool Room::SetCustomProperties(const Properties& changes, const Properties& expe
 Player* Room::GetPlayer(int actorNumber) const {
     Player& local = client->LocalPlayer();
     if (actorNumber != 0 && actorNumber == local.actorNumber) return &local;
-    auto it = std::lower_bound(playerList.begin(), playerList.end(), actorNumber,
-                               [](const Player* p, int actor) { return p->actorNumber < actor; });
-    return it != playerList.end() && (*it)->actorNumber == actorNumber ? *it : nullptr;
+    auto it = std::lower_bound(playerActors.begin(), playerActors.end(), actorNumber);
+    return it != playerActors.end() && *it == actorNumber ? playerList[static_cast<size_t>(it - playerActors.begin())]
+                                                          : nullptr;
 }
 
 void Room::SortPlayers() {
@@ -63,6 +63,8 @@ void Room::SortPlayers() {
     for (auto& [actor, player] : remotePlayers) playerList.push_back(player.get());
     std::sort(playerList.begin(), playerList.end(),
               [](const Player* a, const Player* b) { return a->actorNumber < b->actorNumber; });
+    playerActors.clear();
+    for (const Player* p : playerList) playerActors.push_back(p->actorNumber);
 }
 
 }  // namespace vorrel::net

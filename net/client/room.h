@@ -88,6 +88,9 @@ private:
     int masterActor = 0;
     std::map<int, std::unique_ptr<Player>> remotePlayers;
     std::vector<Player*> playerList;
+    // The actor numbers of playerList, side by side: finding a sender searches these few
+    // bytes rather than reading a scattered player at every step.
+    std::vector<int> playerActors;
 };
 
 }  // namespace vorrel::net

@@ -58,6 +58,11 @@ TEST_F(AnimationTest, TriggerIsConsumedOnceByTheRunningStateMachine) {
     animator->StopPlayback();
     ctx.Tick(0.02f);
     EXPECT_EQ(animator->TriggerFiredCount("Punch"), 2);
+
+    animator->SetTrigger("Punch");
+    animator->ResetTrigger("Kick");
+    ctx.Tick(0.02f);
+    EXPECT_EQ(animator->TriggerFiredCount("Punch"), 3) << "resetting a trigger that is not set leaves the others set";
 }
 
 TEST_F(AnimationTest, SwappingTheModelWhileOffRebindsToTheNewOne) {

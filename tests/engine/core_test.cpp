@@ -58,6 +58,47 @@ TEST_F(CoreTest, CallbacksRunInFrameOrder) {
     EXPECT_EQ(FindByName("b"), nullptr);
 }
 
+/// Shows or hides another object from its own update.
+struct Switcher : Recorder {
+    GameObject* target = nullptr;
+    bool show = true;
+    void OnUpdate() override {
+        Recorder::OnUpdate();
+        if (target) target->SetActive(show);
+        target = nullptr;
+    }
+};
+
+TEST_F(CoreTest, ComponentsThatComeBackKeepTheirPlaceInTheFrame) {
+    ContextScope scope(ctx);
+    auto* first = CreateObject("first")->AddWith<Switcher>([](Switcher& s) { s.label = "first"; });
+    GameObject* middle = CreateObject("middle");
+    middle->AddWith<Recorder>([](Recorder& r) { r.label = "middle"; });
+    auto* last = CreateObject("last")->AddWith<Switcher>([](Switcher& s) { s.label = "last"; });
+    ctx.Tick(0.016f);
+    middle->SetActive(false);
+    ctx.Tick(0.016f);
+    ctx.Tick(0.016f);
+    events.clear();
+    first->target = middle;
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "middle.enable", "middle.update", "last.update",
+                                                "first.late", "middle.late", "last.late"}))
+        << "shown by an earlier component, it runs in this frame and in its old place";
+    middle->SetActive(false);
+    ctx.Tick(0.016f);
+    events.clear();
+    last->target = middle;
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "last.update", "middle.enable", "first.late",
+                                                "middle.late", "last.late"}))
+        << "shown by a later one, its update waits for the next frame";
+    events.clear();
+    ctx.Tick(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"first.update", "middle.update", "last.update", "first.late",
+                                                "middle.late", "last.late"}));
+}
+
 TEST_F(CoreTest, ImmediateDestructionRunsAtOnceAndTheFrameSkipsTheObject) {
     ContextScope scope(ctx);
     GameObject* parent = CreateObject("parent");
@@ -257,6 +298,22 @@ TEST(TransformTest, ChangeStampMovesWithEveryAncestorAndEveryReparenting) {
     EXPECT_NEAR(leaf->transform.Position().x, 6, 1e-4) << "re-parenting keeps the world placement";
     mid->transform.SetParent(nullptr);
     expectNewStamp("parent made a root");
+}
+
+TEST(TransformTest, TheWholeWorldPlacementMatchesItsParts) {
+    ClientContext ctx;
+    ContextScope s(ctx);
+    GameObject* root = CreateObject("root");
+    GameObject* leaf = CreateObject("leaf", &root->transform);
+    root->transform.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 40, 5));
+    root->transform.SetLocalScale({2, 1, 0.5f});
+    leaf->transform.SetLocalPosition({0.5f, -1, 2});
+    leaf->transform.SetLocalRotation(Quaternion::Euler(0, -30, 20));
+    const Transform::WorldPlacement placed = leaf->transform.World();
+    EXPECT_EQ(placed.position, leaf->transform.Position());
+    EXPECT_EQ(placed.rotation, leaf->transform.Rotation());
+    EXPECT_EQ(placed.scale, leaf->transform.LossyScale());
+    EXPECT_EQ(placed.stamp, leaf->transform.ChangeStamp());
 }
 
 }  // namespace

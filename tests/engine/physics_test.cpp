@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,29 @@ TEST_F(PhysicsTest, CrossingATriggerGivesOneEnterAndOneExitOnBothObjects) {
             EXPECT_GT(log->Count(std::string("stay:") + other), 0);
         }
     }
+}
+
+/// Counts trigger entries only.
+struct EnterCounter : Component {
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, AComponentAddedToATriggerThatNobodyListenedToHearsItsStays) {
+    GameObject* zone = Box("zone", {0, 0, 0}, {4, 4, 4});
+    zone->Get<BoxCollider>()->SetIsTrigger(true);
+    auto* enterOnly = zone->Add<EnterCounter>();
+    GameObject* visitor = CreateObject("visitor");
+    visitor->AddWith<SphereCollider>([](SphereCollider& sc) { sc.SetRadius(0.4f); });
+    auto* body = visitor->Add<RigidBody>();
+    body->SetUseGravity(false);
+    body->SetNeverSleeps(true);
+    Run(0.5f);
+    EXPECT_EQ(enterOnly->enters, 1);
+    auto* log = zone->Add<ContactLog>();
+    Run(0.5f);
+    EXPECT_GE(log->Count("stay:visitor"), 20) << "every step while the visitor stays";
+    EXPECT_EQ(log->Count("enter:visitor"), 0) << "it came in before the log was there";
 }
 
 TEST_F(PhysicsTest, AnIgnoredLayerPairGivesNeitherContactNorTrigger) {
@@ -357,6 +383,82 @@ TEST_F(PhysicsTest, StepsFollowTheScaledFrameTime) {
     SetTimeScale(1);
     ctx.Tick(0.3f);
     EXPECT_EQ(physics.StepCount(), 3 + physics.maxStepsPerFrame) << "a long frame runs at most a few steps";
+}
+
+/// Drops a heap of mixed bodies down a ramp onto a floor, past a trigger and a sweeping kinematic
+/// paddle, in a world whose Bullet pools hold `pooledPairs` pairs. Returns every body's placement
+/// bit for bit at each second, the trigger's callbacks and what a fan of rays met.
+std::string HeapTrace(int pooledPairs) {
+    ClientContext client{"heap", 7};
+    ContextScope scope(client);
+    client.CreateService<PhysicsWorld>(pooledPairs);
+    auto solid = [](const char* name, Vector3 position, Vector3 size, Quaternion rotation) {
+        GameObject* o = CreateObject(name);
+        o->transform.SetPositionAndRotation(position, rotation);
+        o->AddWith<BoxCollider>([&](BoxCollider& b) { b.SetSize(size); });
+        return o;
+    };
+    solid("floor", {0, -0.5f, 0}, {30, 1, 30}, Quaternion::Identity());
+    solid("ramp", {0, 3, -4}, {8, 0.5f, 8}, Quaternion::Euler(25, 0, 0));
+    GameObject* zone = solid("zone", {0, 1, 4}, {6, 2, 3}, Quaternion::Identity());
+    zone->Get<BoxCollider>()->SetIsTrigger(true);
+    auto* log = zone->Add<ContactLog>();
+    GameObject* paddle = solid("paddle", {-8, 0.75f, 2}, {1, 1.5f, 6}, Quaternion::Identity());
+    paddle->Add<RigidBody>()->SetIsKinematic(true);
+
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < 60; ++i) {
+        const Vector3 at{static_cast<float>(i % 5) * 1.1f - 2.2f, 6.0f + static_cast<float>(i / 5) * 1.05f,
+                         -5.0f + static_cast<float>((i * 3) % 4) * 0.3f};
+        GameObject* o = CreateObject("body" + std::to_string(i));
+        o->transform.SetPositionAndRotation(at, Quaternion::Euler(static_cast<float>(i * 17 % 90), static_cast<float>(i * 29 % 90), 0));
+        if (i % 3 == 0) o->AddWith<BoxCollider>([](BoxCollider& b) { b.SetSize({0.9f, 0.6f, 0.8f}); });
+        if (i % 3 == 1) o->AddWith<SphereCollider>([](SphereCollider& b) { b.SetRadius(0.45f); });
+        if (i % 3 == 2)
+            o->AddWith<CapsuleCollider>([](CapsuleCollider& c) {
+                c.SetRadius(0.3f);
+                c.SetHeight(1.0f);
+            });
+        o->Add<RigidBody>()->SetMass(1.0f + static_cast<float>(i % 4));
+        bodies.push_back(o);
+    }
+
+    std::string trace;
+    char line[160];
+    PhysicsWorld& physics = CurrentPhysics();
+    for (int frame = 1; frame <= 300; ++frame) {
+        paddle->transform.SetPosition({-8 + 16 * std::fabs(std::sin(static_cast<float>(frame) * 0.02f)), 0.75f, 2});
+        client.Tick(0.02f);
+        for (int ray = -3; ray <= 3; ++ray) {
+            RaycastHit hit;
+            if (physics.Raycast({static_cast<float>(ray), 10, 0}, {0, -1, 0.3f}, hit)) trace += hit.collider->gameObject().name + " ";
+        }
+        if (frame % 50 != 0) continue;
+        for (GameObject* b : bodies) {
+            const Vector3 p = b->transform.Position();
+            const Quaternion q = b->transform.Rotation();
+            std::snprintf(line, sizeof line, "\n%a %a %a %a %a %a %a", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+            trace += line;
+        }
+        trace += "\n";
+    }
+    for (const auto& [key, count] : log->counts) trace += key + "=" + std::to_string(count) + " ";
+    return trace;
+}
+
+TEST(PhysicsPools, ResultsDoNotDependOnPoolSizeOrWhereTheHeapPutsThings) {
+    const std::string pooled = HeapTrace(PhysicsWorld::kDefaultPooledPairs);
+    const std::string fromHeap = HeapTrace(1);
+    EXPECT_EQ(pooled, fromHeap) << "pairs beyond the pools come from the heap and must behave the same";
+    // Blocks of varied sizes left behind move the heap's next addresses and fill it with stale data.
+    std::vector<std::unique_ptr<char[]>> clutter;
+    for (int i = 0; i < 500; ++i) {
+        clutter.push_back(std::make_unique<char[]>(static_cast<size_t>(16 + (i * 37) % 700)));
+        std::memset(clutter.back().get(), 0xA5, static_cast<size_t>(16 + (i * 37) % 700));
+        if (i % 3 == 0) clutter.pop_back();
+    }
+    EXPECT_EQ(fromHeap, HeapTrace(1)) << "the same scene gives the same results wherever its objects lie";
+    EXPECT_NE(pooled.find("enter:body"), std::string::npos) << "the heap reaches the trigger";
 }
 
 TEST(PhysicsLayers, NamesAndMasks) {
