@@ -128,6 +128,12 @@ TEST(ClusterMatchTest, ANodeKilledMidRoundTakesOnlyItsRoomAndTheOtherRoomFinishe
         } else if (!doomed.empty() && goneAt == Clock::time_point() && !listed(doomed)) {
             goneAt = Clock::now();
         }
+        // The dead node's bots notice its silence after a timeout of real time, while frames run
+        // far faster than that; until all three have, frames are paced so that the match cannot
+        // run out of game time first.
+        if (!doomed.empty() && (bots.Net(0).IsConnectedAndReady() || bots.Net(1).IsConnectedAndReady() ||
+                                bots.Net(2).IsConnectedAndReady()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     ASSERT_TRUE(record.completed) << record.failure;
     EXPECT_TRUE(bothRunningAtTheKill);
