@@ -22,17 +22,20 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-/// ENet connections that one attacker opens from `address` and never greets on.
+/// ENet connections that one attacker opens from `address` and never greets on. They are opened
+/// a few hundred at each service: one ENet host resends all its unanswered handshakes at the
+/// same moments, and thousands in one burst would overflow the relay's receive buffer each time,
+/// so that the acknowledgements of the few it admitted are lost in the same burst again and again.
 class SilentCrowd {
 public:
-    SilentCrowd(const std::string& address, uint16_t relayPort, size_t connections) {
+    static constexpr size_t kConnectionsPerWave = 250;
+
+    SilentCrowd(const std::string& address, uint16_t relayPort, size_t connections) : unopened(connections) {
         ENetAddress local{};
         enet_address_set_host(&local, address.c_str());
         host = enet_host_create(&local, connections, 2, 0, 0);
-        ENetAddress relay{};
         enet_address_set_host(&relay, "127.0.0.1");
         relay.port = relayPort;
-        for (size_t i = 0; host && i < connections; ++i) enet_host_connect(host, &relay, 2, 0);
     }
     ~SilentCrowd() {
         if (host) enet_host_destroy(host);
@@ -40,8 +43,11 @@ public:
     SilentCrowd(const SilentCrowd&) = delete;
     SilentCrowd& operator=(const SilentCrowd&) = delete;
 
-    /// Answers the transport (handshakes, acknowledgements) and nothing else.
+    /// Opens the next wave of connections and answers the transport (handshakes,
+    /// acknowledgements), nothing else.
     void Service() {
+        for (size_t i = 0; host && unopened > 0 && i < kConnectionsPerWave; ++i, --unopened)
+            enet_host_connect(host, &relay, 2, 0);
         ENetEvent event;
         while (host && enet_host_service(host, &event, 0) > 0) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) ++accepted;
@@ -53,6 +59,10 @@ public:
     ENetHost* host = nullptr;
     size_t accepted = 0;
     size_t closed = 0;
+
+private:
+    ENetAddress relay{};
+    size_t unopened;
 };
 
 /// A relay on a loopback port and relay clients, all serviced from one loop in real time.
