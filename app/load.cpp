@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@ constexpr size_t kSetUpUnderway = 32;
 constexpr auto kSetupReportInterval = std::chrono::seconds(5);
 // Streaming runs this long before the measured seconds, so that they start in a steady state.
 constexpr auto kWarmUp = std::chrono::seconds(1);
+constexpr int32_t kCountLeadUs = 50'000;
 // After the clients stop streaming, updates still on their way arrive within this.
 constexpr auto kDrainTime = std::chrono::milliseconds(500);
 // A worker's pass over its clients lasts at least this, so that an idle worker does not spin;
@@ -70,6 +72,9 @@ struct Meter {
     // The longest pass of the worker over its clients, and the connections they lost.
     std::atomic<int64_t> longestPassUs{0};
     std::atomic<int> lost{0};
+    // Only updates stamped from this moment on are counted, when sent and when delivered, so
+    // that no delivery is counted of an update sent before the count began.
+    std::atomic<int32_t> countFromUs{std::numeric_limits<int32_t>::max()};
     std::atomic<uint64_t> offered{0};
     std::atomic<uint64_t> delivered{0};
     std::vector<std::atomic<uint32_t>> latency;
@@ -77,7 +82,9 @@ struct Meter {
     int32_t NowUs() const {
         return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - runStart).count());
     }
+    bool Counts(int32_t sentUs) const { return sentUs >= countFromUs.load(std::memory_order_relaxed); }
     void Deliver(int32_t sentUs) {
+        if (!Counts(sentUs)) return;
         delivered.fetch_add(1, std::memory_order_relaxed);
         latency[BucketOf(static_cast<int64_t>(NowUs()) - sentUs)].fetch_add(1, std::memory_order_relaxed);
     }
@@ -94,10 +101,11 @@ public:
         if (stream.IsWriting()) {
             // Writing nothing leaves the update out of the stream.
             if (!meter->streaming.load(std::memory_order_relaxed)) return;
-            stream.SendNext(meter->NowUs());
+            const int32_t sentUs = meter->NowUs();
+            stream.SendNext(sentUs);
             stream.SendNext(Vector3{12.5f, 0.75f, -3.25f});
             stream.SendNext(Vector3{0, 90, 0});
-            meter->offered.fetch_add(1, std::memory_order_relaxed);
+            if (meter->Counts(sentUs)) meter->offered.fetch_add(1, std::memory_order_relaxed);
         } else {
             const int32_t sentUs = stream.ReceiveNext<int32_t>();
             stream.ReceiveNext<Vector3>();
@@ -331,7 +339,10 @@ int RunLoad(const LoadOptions& options, std::FILE* out, std::FILE* err, LoadSumm
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const Totals streamStart = Totals::Read(meters);
+    // Streaming began room by room as each was filled; counting begins for all at once, a little
+    // ahead, so that every thread has seen the moment before any update stamped after it is sent.
+    const int32_t countFromUs = meters.front()->NowUs() + kCountLeadUs;
+    for (auto& m : meters) m->countFromUs = countFromUs;
     std::this_thread::sleep_for(kWarmUp);
 
     const Totals first = Totals::Read(meters);
@@ -364,8 +375,8 @@ int RunLoad(const LoadOptions& options, std::FILE* out, std::FILE* err, LoadSumm
     s.clientsLost = clients - last.inRoom;
     s.offeredPerSecond = static_cast<double>(last.offered - first.offered) / measured;
     s.deliveredPerSecond = static_cast<double>(last.delivered - first.delivered) / measured;
-    s.offered = drained.offered - streamStart.offered;
-    s.delivered = drained.delivered - streamStart.delivered;
+    s.offered = drained.offered;
+    s.delivered = drained.delivered;
     s.expected = s.offered * static_cast<uint64_t>(others);
     s.latencyMedianMs = Percentile(first, last, 0.5);
     s.latencyP99Ms = Percentile(first, last, 0.99);
