@@ -76,7 +76,8 @@ public:
     bool RunUntil(const std::function<bool()>& condition, double timeLimit);
 
 private:
-    struct Slot {
+    /// A cache line or more each: the threads of a frame write neighbouring slots at once.
+    struct alignas(64) Slot {
         std::unique_ptr<ClientContext> context;
         int endpoint = 0;
         Random frames;

@@ -34,7 +34,9 @@ struct Arrival {
     DisconnectCause cause;
 };
 
-struct Link {
+// Links and endpoints take a cache line or more each: the threads of a frame work on
+// neighbouring ones at once.
+struct alignas(64) Link {
     int endpoint = 0;
     bool clientOpen = true;   // the client side still takes deliveries
     bool serverOpen = false;  // the relay knows this peer
@@ -61,7 +63,7 @@ struct HeldClientOp {
     size_t size = 0;
 };
 
-struct Endpoint {
+struct alignas(64) Endpoint {
     LinkSettings settings;
     Random random;
     int currentLink = -1;
