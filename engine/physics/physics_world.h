@@ -81,7 +81,7 @@ class PhysicsWorld final : public ContextService {
 public:
     /// Contact pairs whose manifolds and collision algorithms Bullet keeps in its pools; pairs
     /// beyond them come from the heap, with the same results.
-    static constexpr int kDefaultPooledPairs = 1024;
+    static constexpr int kDefaultPooledPairs = 128;
 
     explicit PhysicsWorld(ClientContext& ctx, int pooledPairs = kDefaultPooledPairs);
     ~PhysicsWorld() override;
