@@ -126,6 +126,36 @@ TEST_F(PhysicsTest, CrossingATriggerGivesOneEnterAndOneExitOnBothObjects) {
     }
 }
 
+TEST_F(PhysicsTest, AColliderStandingInATriggerIsSeenToLeaveHoweverItIsMoved) {
+    auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
+    GameObject* stander = CreateObject("stander");
+    stander->transform.SetPosition({0, 0, 0});
+    auto* capsule = stander->AddWith<CapsuleCollider>([](CapsuleCollider& c) {
+        c.SetRadius(0.3f);
+        c.SetHeight(1.0f);
+    });
+    // Written back to the same place every frame, as a stream does for a player who stands still.
+    for (int i = 0; i < 20; ++i) {
+        stander->transform.SetPosition({0, 0, 0});
+        ctx.Tick(0.02f);
+    }
+    EXPECT_EQ(zone->Count("enter:stander"), 1);
+    EXPECT_EQ(zone->Count("stay:stander"), physics.StepCount() - 1) << "a pair that stands still stays every step";
+    // The zone leaves the player where it stands.
+    zone->transform().SetPosition({0, 0, 3});
+    Run(0.1f);
+    EXPECT_EQ(zone->Count("exit:stander"), 1);
+    // It comes back over the player, who has not moved since.
+    zone->transform().SetPosition({0, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(zone->Count("enter:stander"), 2);
+    // Its own move out, the width of a hair past the edge.
+    stander->transform.SetPosition({0, 0, 1.3001f});
+    Run(0.1f);
+    EXPECT_EQ(zone->Count("exit:stander"), 2);
+    EXPECT_TRUE(capsule->InWorld());
+}
+
 /// Counts trigger entries only.
 struct EnterCounter : Component {
     int enters = 0;
