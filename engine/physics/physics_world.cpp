@@ -28,6 +28,10 @@ bool SamePlacement(const btTransform& a, const btTransform& b) {
     return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
 }
 
+// How much farther apart than their contacts reach two shapes must be to be left unexamined: far
+// above the error of Bullet's distances.
+constexpr btScalar kApartSlack = 0.01f;
+
 // Pair records of pairs long gone are dropped once they outnumber the live pairs this many times.
 constexpr size_t kStalePairRecords = 4;
 }  // namespace
@@ -48,7 +52,32 @@ struct PhysicsWorld::PairDispatcher final : btCollisionDispatcher {
     PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& w) : btCollisionDispatcher(configuration), world(w) {
         setNearCallback(&PhysicsWorld::ExaminePair);
     }
+
+    /// Whether a pair of convex shapes whose manifold holds no point is farther apart than its
+    /// contacts reach: Bullet would add no point that it did not take out again in the same
+    /// examination. The bounds in the broadphase hold each shape where the examination sees it.
+    bool ApartAndUntouched(const btBroadphasePair& pair) {
+        if (!pair.m_algorithm) return false;
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        btScalar gap = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            gap = std::max({gap, p1.m_aabbMin[axis] - p0.m_aabbMax[axis], p0.m_aabbMin[axis] - p1.m_aabbMax[axis]});
+        if (gap <= 0) return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0.m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1.m_clientObject);
+        if (!o0->getCollisionShape()->isConvex() || !o1->getCollisionShape()->isConvex()) return false;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        // A convex pair's manifold is made at its first examination, in the order pairs are met.
+        if (manifolds.size() == 0) return false;
+        for (int i = 0; i < manifolds.size(); ++i)
+            if (manifolds[i]->getNumContacts() > 0 || gap <= manifolds[i]->getContactBreakingThreshold() + kApartSlack) return false;
+        return true;
+    }
+
     PhysicsWorld& world;
+    btManifoldArray manifolds;
 };
 
 PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
@@ -386,13 +415,15 @@ void PhysicsWorld::ExaminePair(btBroadphasePair& pair, btCollisionDispatcher& di
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     auto* a = static_cast<const Collider*>(o0->getUserPointer());
     auto* b = static_cast<const Collider*>(o1->getUserPointer());
+    PairDispatcher& pairs = static_cast<PairDispatcher&>(dispatcher);
+    if (pairs.ApartAndUntouched(pair)) return;
     // Bodies move inside the simulation and their contacts feed the solver: always examined.
     if (!a || !b || a->body || b->body) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
     if (!dispatcher.needsCollision(o0, o1)) return;
-    PhysicsWorld& self = static_cast<PairDispatcher&>(dispatcher).world;
+    PhysicsWorld& self = pairs.world;
     const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(pair.m_pProxy0->m_uniqueId)) << 32 |
                          static_cast<uint32_t>(pair.m_pProxy1->m_uniqueId);
     // Examined with both where they stand now, the pair's manifold already holds what Bullet

@@ -156,6 +156,22 @@ TEST_F(PhysicsTest, AColliderStandingInATriggerIsSeenToLeaveHoweverItIsMoved) {
     EXPECT_TRUE(capsule->InWorld());
 }
 
+TEST_F(PhysicsTest, ABodyCreepingUpOnATriggerEntersWhenItFirstOverlaps) {
+    auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
+    GameObject* ball = Ball("ball", {0, 0, -1.8f}, 0.5f);
+    ball->Get<RigidBody>()->SetIsKinematic(true);
+    float enteredAt = 0;
+    for (int i = 0; i < 60 && zone->Count("enter:ball") == 0; ++i) {
+        ball->transform.SetPosition({0, 0, -1.8f + 0.01f * static_cast<float>(i)});
+        ctx.Tick(0.02f);
+        enteredAt = ball->transform.Position().z;
+    }
+    ASSERT_EQ(zone->Count("enter:ball"), 1);
+    // The ball's front reaches the zone's face at z = -1.5.
+    EXPECT_GT(enteredAt, -1.52f);
+    EXPECT_LT(enteredAt, -1.48f);
+}
+
 /// Counts trigger entries only.
 struct EnterCounter : Component {
     int enters = 0;
