@@ -352,6 +352,9 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         c.syncedScale = scale;
         c.shape->setLocalScaling(ToBullet(scale));
         if (c.body) ConfigureBody(c);
+        // Contact points kept from before hold places on the old shape, which Bullet would
+        // go on reading as touching: the collider's pairs are examined afresh.
+        world->getPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), dispatcher.get());
         moved = true;
     }
     btCollisionObject& obj = *c.object;

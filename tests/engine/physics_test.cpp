@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,18 +142,28 @@ TEST_F(PhysicsTest, AColliderStandingInATriggerIsSeenToLeaveHoweverItIsMoved) {
     }
     EXPECT_EQ(zone->Count("enter:stander"), 1);
     EXPECT_EQ(zone->Count("stay:stander"), physics.StepCount() - 1) << "a pair that stands still stays every step";
-    // The zone leaves the player where it stands.
-    zone->transform().SetPosition({0, 0, 3});
-    Run(0.1f);
-    EXPECT_EQ(zone->Count("exit:stander"), 1);
-    // It comes back over the player, who has not moved since.
-    zone->transform().SetPosition({0, 0, 0});
-    Run(0.1f);
-    EXPECT_EQ(zone->Count("enter:stander"), 2);
-    // Its own move out, the width of a hair past the edge.
-    stander->transform.SetPosition({0, 0, 1.3001f});
-    Run(0.1f);
-    EXPECT_EQ(zone->Count("exit:stander"), 2);
+    Transform& player = stander->transform;
+    Transform& area = zone->transform();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int enters, exits;
+    };
+    const std::vector<Move> moves{
+        {"the zone leaves the player where it stands", [&] { area.SetPosition({0, 0, 3}); }, 1, 1},
+        {"it comes back over the player, who has not moved", [&] { area.SetPosition({0, 0, 0}); }, 2, 1},
+        {"the player steps to the zone's edge, still overlapping", [&] { player.SetPosition({0, 0, 1.2f}); }, 2, 1},
+        {"shrunk where it stands, it touches no more", [&] { player.SetLocalScale({0.1f, 0.1f, 0.1f}); }, 2, 2},
+        {"grown back over the edge", [&] { player.SetLocalScale({1, 1, 1}); }, 3, 2},
+        {"a hair past the edge", [&] { player.SetPosition({0, 0, 1.3001f}); }, 3, 3},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.act();
+        Run(0.1f);
+        EXPECT_EQ(zone->Count("enter:stander"), move.enters);
+        EXPECT_EQ(zone->Count("exit:stander"), move.exits);
+    }
     EXPECT_TRUE(capsule->InWorld());
 }
 
