@@ -504,12 +504,23 @@ void PhysicsWorld::DispatchEvents() {
     events.clear();
 }
 
+bool PhysicsWorld::Wants(const Component& c, EventKind kind) {
+    switch (kind) {
+        case EventKind::TriggerEnter: return c.wantsTriggerEnter;
+        case EventKind::TriggerStay: return c.wantsTriggerStay;
+        case EventKind::TriggerExit: return c.wantsTriggerExit;
+        case EventKind::CollisionEnter: return c.wantsCollisionEnter;
+        case EventKind::CollisionExit: return c.wantsCollisionExit;
+    }
+    return true;
+}
+
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     GameObject& target = self.gameObject();
     if (kind == EventKind::TriggerStay && !target.WantsTriggerStay()) return;
     for (size_t i = 0; i < target.Components().size(); ++i) {
         Component* c = target.Components()[i].get();
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!Wants(*c, kind) || !c->IsActiveAndEnabled()) continue;
         try {
             switch (kind) {
                 case EventKind::TriggerEnter: c->OnTriggerEnter(other); break;

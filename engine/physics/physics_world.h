@@ -187,6 +187,8 @@ private:
     void UpdateContacts();
     void DispatchEvents();
     void Deliver(EventKind kind, Collider& self, Collider& other);
+    /// False once the component's callback for `kind` has shown it does nothing.
+    static bool Wants(const Component& component, EventKind kind);
 
     ClientContext& context;
     int hookId = 0;
