@@ -30,6 +30,7 @@ void Bot::Pause() {
 void Bot::Think() {
     if (paused || !brain) return;
     brain->Think(*this);
+    if (!brain->Hears()) ears.Ignore();
 }
 
 }  // namespace vorrel::bots

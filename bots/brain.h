@@ -12,6 +12,8 @@ public:
     virtual ~Brain() = default;
     /// Once a frame, before the client's objects run: look, listen, then act through the hands.
     virtual void Think(Bot& bot) = 0;
+    /// Whether it may ever listen: the sounds of a bot whose brain never does go unheard.
+    virtual bool Hears() const { return false; }
 };
 
 }  // namespace vorrel::bots

@@ -3,11 +3,18 @@
 namespace vorrel::bots {
 
 std::span<const PlayRecord> Ears::Listen() {
-    const auto& log = client.Service<AudioOutput>().PlayLog();
-    if (heard > log.size()) heard = 0;  // the log was cleared: everything in it is new
-    std::span<const PlayRecord> fresh(log.data() + heard, log.size() - heard);
-    heard = log.size();
+    AudioOutput& output = client.Service<AudioOutput>();
+    // The span of the last call has expired: nobody reads those sounds again.
+    output.ForgetBefore(heard);
+    std::span<const PlayRecord> fresh = output.PlaysFrom(heard);
+    heard = output.PlayCount();
     return fresh;
+}
+
+void Ears::Ignore() {
+    AudioOutput& output = client.Service<AudioOutput>();
+    heard = output.PlayCount();
+    output.ForgetBefore(heard);
 }
 
 }  // namespace vorrel::bots

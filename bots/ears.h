@@ -1,5 +1,6 @@
 // What a bot hears: the sounds its client started since the bot last listened, as a person
-// hears a call begin. Muted sounds are not heard.
+// hears a call begin. Muted sounds are not heard. The ears are their client's only reader of
+// the play log: what they have heard, the client forgets.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,8 @@ public:
 
     /// Sounds started since the last call, in order; the span lives until the next frame.
     std::span<const PlayRecord> Listen();
+    /// Lets every sound started so far pass unheard.
+    void Ignore();
     static bool Audible(const PlayRecord& sound) { return sound.heardVolume > 0; }
 
 private:

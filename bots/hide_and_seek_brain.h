@@ -27,6 +27,7 @@ namespace vorrel::bots {
 class HideAndSeekBrain final : public Brain {
 public:
     void Think(Bot& bot) override;
+    bool Hears() const override { return true; }
 
 private:
     /// What the bot did wrong at the last close call.

@@ -17,6 +17,8 @@ public:
     explicit KnockoutBrain(const ModeTable& modes) : modes(modes) {}
 
     void Think(Bot& bot) override;
+    /// A later round may be of a mode whose brain listens.
+    bool Hears() const override { return true; }
 
 private:
     std::unique_ptr<Brain> BrainForRound(ClientContext& client) const;

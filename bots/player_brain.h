@@ -15,6 +15,7 @@ public:
         : home(std::move(home)), mode(std::move(mode)) {}
 
     void Think(Bot& bot) override;
+    bool Hears() const override { return mode && mode->Hears(); }
     const HomeBrain& Home() const { return *home; }
 
 private:

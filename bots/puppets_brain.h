@@ -17,6 +17,7 @@ namespace vorrel::bots {
 class PuppetsBrain final : public Brain {
 public:
     void Think(Bot& bot) override;
+    bool Hears() const override { return true; }
 
     /// How the bot ended its last stretch of running (for tests of the brain).
     enum class Slip { None, RanOn, JumpedLast, WentEarly };

@@ -2,6 +2,7 @@
 
 #include "bots/player_brain.h"
 #include "engine/device/device.h"
+#include "engine/prefs/prefs.h"
 #include "game/core/game_util.h"
 #include "game/core/property_keys.h"
 #include "game/core/round_state.h"
@@ -68,6 +69,8 @@ BotSeat::BotSeat(ClientContext& c, const ModeEntry& mode, const std::string& nam
     Kavo::Scenes::RegisterScenes();
     NetworkLobby::LobbyManager::fixedKnockoutModes = options.knockoutModes;
     dataFolder = client.Service<Device>().DataPath();
+    // The crew removes the seat's folder after the match: nothing in it need reach the disk.
+    client.Service<Prefs>().SetDurable(false);
     watcher = std::make_unique<ClientWatcher>(client, mode, std::move(gameSeconds));
     std::unique_ptr<Brain> brain = mode.makeBrain();
     if (mode.onHomeScreen) {

@@ -19,6 +19,18 @@ int AudioOutput::CountPlays(std::string_view clip) const {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
 }
 
+std::span<const PlayRecord> AudioOutput::PlaysFrom(size_t first) const {
+    const size_t skip = first > forgotten ? std::min(first - forgotten, log.size()) : 0;
+    return std::span<const PlayRecord>(log).subspan(skip);
+}
+
+void AudioOutput::ForgetBefore(size_t first) {
+    if (first <= forgotten) return;
+    const size_t drop = std::min(first - forgotten, log.size());
+    log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(drop));
+    forgotten += drop;
+}
+
 bool AudioSource::CanPlay(const std::shared_ptr<AudioClip>& which) const { return which && IsActiveAndEnabled(); }
 
 void AudioSource::Log(const AudioClip& which, float scale, bool oneShot) {

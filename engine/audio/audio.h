@@ -1,8 +1,11 @@
 // Headless audio: clips with a length, sources that play them, a per-client output volume and a
-// log of every sound started, which tests and match reports read.
+// log of the sounds started, which tests and bots read. A reader that has heard the log's oldest
+// sounds may let the output forget them, so a long round does not keep every footstep.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +36,8 @@ struct PlayRecord {
     double time = 0;
 };
 
-/// The audio output of one client: its master volume (0 mutes the game) and its play log.
+/// The audio output of one client: its master volume (0 mutes the game) and its play log. Sounds
+/// are numbered from 0 in the order they start; the log keeps those not yet forgotten.
 class AudioOutput : public ContextService {
 public:
     explicit AudioOutput(ClientContext&) {}
@@ -43,14 +47,23 @@ public:
     /// Clamped to [0, 1].
     void SetVolume(float value);
 
+    /// The sounds kept, oldest first.
     const std::vector<PlayRecord>& PlayLog() const { return log; }
     int CountPlays(std::string_view clip) const;
-    void ClearPlayLog() { log.clear(); }
+    /// Sounds started so far, forgotten ones included: the number the next one gets.
+    size_t PlayCount() const { return forgotten + log.size(); }
+    /// The kept sounds numbered `first` and later.
+    std::span<const PlayRecord> PlaysFrom(size_t first) const;
+    /// Drops the kept sounds numbered below `first`.
+    void ForgetBefore(size_t first);
+    void ClearPlayLog() { ForgetBefore(PlayCount()); }
     void Record(PlayRecord record) { log.push_back(std::move(record)); }
 
 private:
     float volume = 1;
     std::vector<PlayRecord> log;
+    /// Sounds dropped from the front of the log.
+    size_t forgotten = 0;
 };
 
 /// Plays clips. Playback time runs on unscaled time (sound goes on when the game's time scale

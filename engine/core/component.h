@@ -45,11 +45,11 @@ public:
     virtual void OnDisable() {}
     /// Once, when the component or its object is destroyed (only if OnCreate ran).
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerEnter(Collider&) { wantsTriggerEnter = false; }
     virtual void OnTriggerStay(Collider&) { wantsTriggerStay = false; }
-    virtual void OnTriggerExit(Collider&) {}
-    virtual void OnCollisionEnter(Collider&) {}
-    virtual void OnCollisionExit(Collider&) {}
+    virtual void OnTriggerExit(Collider&) { wantsTriggerExit = false; }
+    virtual void OnCollisionEnter(Collider&) { wantsCollisionEnter = false; }
+    virtual void OnCollisionExit(Collider&) { wantsCollisionExit = false; }
 
     // Delayed calls by name. A call runs on scaled time, also while the component is disabled,
     // and is dropped when the component is destroyed.
@@ -72,6 +72,7 @@ protected:
 private:
     friend class GameObject;
     friend class ObjectWorld;
+    friend class PhysicsWorld;
 
     GameObject* owner = nullptr;
     bool enabled = true;
@@ -85,6 +86,11 @@ private:
     bool wantsUpdate = true;
     bool wantsLateUpdate = true;
     bool wantsTriggerStay = true;
+    // Cleared the same way: the physics world stops calling a contact callback that does nothing.
+    bool wantsTriggerEnter = true;
+    bool wantsTriggerExit = true;
+    bool wantsCollisionEnter = true;
+    bool wantsCollisionExit = true;
     // In the per-frame lists now, and its place in them.
     bool listedForUpdate = false;
     bool listedForLateUpdate = false;

@@ -71,6 +71,8 @@ private:
     Vector3 syncedScale;
     Vector3 syncedPosition;
     int64_t awakeUntilStep = 0;
+    /// The world's placement count when this collider's shape last moved or changed scale.
+    uint64_t placedAt = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -19,6 +20,20 @@ constexpr int64_t kAwakeStepsAfterMove = 10;
 constexpr int kRebalanceAfterAdds = 64;
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+
+/// Bit for bit, so that a zero that changes sign still counts as a move.
+bool SamePlacement(const btTransform& a, const btTransform& b) {
+    for (int row = 0; row < 3; ++row)
+        if (std::memcmp(&a.getBasis()[row][0], &b.getBasis()[row][0], 3 * sizeof(btScalar)) != 0) return false;
+    return std::memcmp(&a.getOrigin()[0], &b.getOrigin()[0], 3 * sizeof(btScalar)) == 0;
+}
+
+// How much farther apart than their contacts reach two shapes must be to be left unexamined: far
+// above the error of Bullet's distances.
+constexpr btScalar kApartSlack = 0.01f;
+
+// Pair records of pairs long gone are dropped once they outnumber the live pairs this many times.
+constexpr size_t kStalePairRecords = 4;
 }  // namespace
 
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
@@ -33,6 +48,38 @@ struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     const PhysicsWorld& world;
 };
 
+struct PhysicsWorld::PairDispatcher final : btCollisionDispatcher {
+    PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& w) : btCollisionDispatcher(configuration), world(w) {
+        setNearCallback(&PhysicsWorld::ExaminePair);
+    }
+
+    /// Whether a pair of convex shapes whose manifold holds no point is farther apart than its
+    /// contacts reach: Bullet would add no point that it did not take out again in the same
+    /// examination. The bounds in the broadphase hold each shape where the examination sees it.
+    bool ApartAndUntouched(const btBroadphasePair& pair) {
+        if (!pair.m_algorithm) return false;
+        const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+        const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+        btScalar gap = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            gap = std::max({gap, p1.m_aabbMin[axis] - p0.m_aabbMax[axis], p0.m_aabbMin[axis] - p1.m_aabbMax[axis]});
+        if (gap <= 0) return false;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0.m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1.m_clientObject);
+        if (!o0->getCollisionShape()->isConvex() || !o1->getCollisionShape()->isConvex()) return false;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        // A convex pair's manifold is made at its first examination, in the order pairs are met.
+        if (manifolds.size() == 0) return false;
+        for (int i = 0; i < manifolds.size(); ++i)
+            if (manifolds[i]->getNumContacts() > 0 || gap <= manifolds[i]->getContactBreakingThreshold() + kApartSlack) return false;
+        return true;
+    }
+
+    PhysicsWorld& world;
+    btManifoldArray manifolds;
+};
+
 PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     collisionMatrix.fill(kAllLayers);
     // Bullet lays its pools out in full, touching every page, when the world is made: the
@@ -42,7 +89,7 @@ PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     pools.m_defaultMaxPersistentManifoldPoolSize = std::max(pooledPairs, 1);
     pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(pooledPairs, 1);
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -141,6 +188,7 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setRestitution(c.bounciness);
     obj.setWorldTransform(Placement(c, placed));
     c.syncedStamp = placed.stamp;
+    c.placedAt = ++placements;
 
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         rigid->setInterpolationWorldTransform(obj.getWorldTransform());
@@ -278,6 +326,8 @@ void PhysicsWorld::Simulate(float dt) {
     ++stepCount;
     lastStep = dt;
     SyncFromTransforms();
+    const size_t livePairs = static_cast<size_t>(world->getPairCache()->getNumOverlappingPairs());
+    if (pairsExaminedAt.size() > kStalePairRecords * (livePairs + 64)) pairsExaminedAt.clear();
     for (size_t i = 0; i < listeners.size(); ++i)
         if (FixedStepListener* l = listeners[i]) l->OnFixedStep(dt);
     if (listenersRemoved) {
@@ -297,13 +347,20 @@ btTransform PhysicsWorld::Placement(const Collider& c, const Transform::WorldPla
 void PhysicsWorld::PlaceFromTransform(Collider& c) {
     const Transform::WorldPlacement placed = c.transform().World();
     Vector3 scale = AbsScale(placed.scale);
+    bool moved = false;
     if (!(scale == c.syncedScale)) {
         c.syncedScale = scale;
         c.shape->setLocalScaling(ToBullet(scale));
         if (c.body) ConfigureBody(c);
+        // Contact points kept from before hold places on the old shape, which Bullet would
+        // go on reading as touching: the collider's pairs are examined afresh.
+        world->getPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(), dispatcher.get());
+        moved = true;
     }
     btCollisionObject& obj = *c.object;
-    obj.setWorldTransform(Placement(c, placed));
+    const btTransform placement = Placement(c, placed);
+    if (moved || !SamePlacement(placement, obj.getWorldTransform())) c.placedAt = ++placements;
+    obj.setWorldTransform(placement);
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
@@ -355,6 +412,32 @@ void PhysicsWorld::WriteBackBodies() {
 }
 
 // ---- contacts and callbacks ----
+
+void PhysicsWorld::ExaminePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* a = static_cast<const Collider*>(o0->getUserPointer());
+    auto* b = static_cast<const Collider*>(o1->getUserPointer());
+    PairDispatcher& pairs = static_cast<PairDispatcher&>(dispatcher);
+    if (pairs.ApartAndUntouched(pair)) return;
+    // Bodies move inside the simulation and their contacts feed the solver: always examined.
+    if (!a || !b || a->body || b->body) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    PhysicsWorld& self = pairs.world;
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(pair.m_pProxy0->m_uniqueId)) << 32 |
+                         static_cast<uint32_t>(pair.m_pProxy1->m_uniqueId);
+    // Examined with both where they stand now, the pair's manifold already holds what Bullet
+    // would find again (only the ages of its points, which nothing reads for such a pair, lag).
+    if (pair.m_algorithm) {
+        const auto examined = self.pairsExaminedAt.find(key);
+        if (examined != self.pairsExaminedAt.end() && examined->second >= a->placedAt && examined->second >= b->placedAt) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    self.pairsExaminedAt[key] = self.placements;
+}
 
 void PhysicsWorld::UpdateContacts() {
     // A solid pair counts as touching within this distance; a trigger needs true overlap.
@@ -421,12 +504,23 @@ void PhysicsWorld::DispatchEvents() {
     events.clear();
 }
 
+bool PhysicsWorld::Wants(const Component& c, EventKind kind) {
+    switch (kind) {
+        case EventKind::TriggerEnter: return c.wantsTriggerEnter;
+        case EventKind::TriggerStay: return c.wantsTriggerStay;
+        case EventKind::TriggerExit: return c.wantsTriggerExit;
+        case EventKind::CollisionEnter: return c.wantsCollisionEnter;
+        case EventKind::CollisionExit: return c.wantsCollisionExit;
+    }
+    return true;
+}
+
 void PhysicsWorld::Deliver(EventKind kind, Collider& self, Collider& other) {
     GameObject& target = self.gameObject();
     if (kind == EventKind::TriggerStay && !target.WantsTriggerStay()) return;
     for (size_t i = 0; i < target.Components().size(); ++i) {
         Component* c = target.Components()[i].get();
-        if (!c->IsActiveAndEnabled()) continue;
+        if (!Wants(*c, kind) || !c->IsActiveAndEnabled()) continue;
         try {
             switch (kind) {
                 case EventKind::TriggerEnter: c->OnTriggerEnter(other); break;

@@ -19,13 +19,16 @@
 // moved by the same rigid body. Two solid colliders meet only if one is a dynamic body. A trigger
 // meets any collider, but a pair in which neither side moves (no dynamic or kinematic body, no
 // change of transform since the last few steps) is not re-examined, so scenery never reports
-// itself. A collider that leaves the world (disabled, object hidden or destroyed) is dropped from
+// itself. Nor is a pair of colliders without bodies while neither has moved since it was last
+// examined: the same placements give the same contacts; nor a pair of convex shapes without
+// contact points whose bounds lie farther apart than a contact reaches. A collider that leaves the world (disabled, object hidden or destroyed) is dropped from
 // every pair without callbacks; its partners get none either.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/context.h"
@@ -34,6 +37,8 @@
 #include "engine/physics/layers.h"
 
 class btBroadphaseInterface;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -81,7 +86,7 @@ class PhysicsWorld final : public ContextService {
 public:
     /// Contact pairs whose manifolds and collision algorithms Bullet keeps in its pools; pairs
     /// beyond them come from the heap, with the same results.
-    static constexpr int kDefaultPooledPairs = 1024;
+    static constexpr int kDefaultPooledPairs = 128;
 
     explicit PhysicsWorld(ClientContext& ctx, int pooledPairs = kDefaultPooledPairs);
     ~PhysicsWorld() override;
@@ -144,6 +149,7 @@ private:
     friend class Collider;
     friend class RigidBody;
     struct PairFilter;
+    struct PairDispatcher;
     struct ContactPair {
         Collider* a;
         Collider* b;
@@ -168,6 +174,9 @@ private:
     /// Puts a collider's object back into the broadphase, so that its pairs are filtered anew.
     void Reinsert(Collider& collider);
     void PlaceFromTransform(Collider& collider);
+    /// Bullet's examination of one broadphase pair, left out where it would find what it found
+    /// before.
+    static void ExaminePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     /// Where the collider's shape stands in the world, from its object's transform.
     static btTransform Placement(const Collider& collider, const Transform::WorldPlacement& placed);
     bool ShouldPair(const Collider& a, const Collider& b) const;
@@ -178,6 +187,8 @@ private:
     void UpdateContacts();
     void DispatchEvents();
     void Deliver(EventKind kind, Collider& self, Collider& other);
+    /// False once the component's callback for `kind` has shown it does nothing.
+    static bool Wants(const Component& component, EventKind kind);
 
     ClientContext& context;
     int hookId = 0;
@@ -198,6 +209,12 @@ private:
     double accumulator = 0;
     int64_t stepCount = 0;
     float lastStep = 0.02f;
+
+    /// Counts every change of a collider's placement; a collider keeps the count of its last.
+    uint64_t placements = 0;
+    /// Of each pair of colliders without bodies, by their proxies' ids: the placement count
+    /// when it was last examined.
+    std::unordered_map<uint64_t, uint64_t> pairsExaminedAt;
 
     std::vector<ContactPair> contacts;
     std::vector<ContactPair> scratchContacts;

@@ -84,8 +84,9 @@ bool EntryFromJson(const json& j, std::variant<int, float, std::string>& out) {
     return false;
 }
 
-/// Writes `content` to `path` so that the file is always either the old or the new content.
-bool WriteAtomically(const fs::path& path, const std::string& content, std::string& error) {
+/// Writes `content` to `path` so that the file is always either the old or the new content;
+/// `durable` also flushes it to disk before the rename, and the folder after.
+bool WriteAtomically(const fs::path& path, const std::string& content, bool durable, std::string& error) {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     fs::create_directories(folder, ec);
@@ -104,7 +105,7 @@ bool WriteAtomically(const fs::path& path, const std::string& content, std::stri
         ok = n > 0;
         if (ok) data += n, left -= static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && (!durable || fsync(fd) == 0);
     ok = close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -112,6 +113,7 @@ bool WriteAtomically(const fs::path& path, const std::string& content, std::stri
         unlink(temp.c_str());
         return false;
     }
+    if (!durable) return true;
     // The rename itself reaches the disk once the folder is flushed.
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
@@ -203,7 +205,7 @@ void Prefs::Save() {
     }
     json root = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(stored)}};
     std::string error;
-    lastWriteSucceeded = WriteAtomically(FilePath(), root.dump(2) + "\n", error);
+    lastWriteSucceeded = WriteAtomically(FilePath(), root.dump(2) + "\n", durable, error);
     if (!lastWriteSucceeded) Error("Prefs: cannot write " + FilePath() + ": " + error);
 }
 

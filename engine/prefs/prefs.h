@@ -2,7 +2,8 @@
 //
 // Every change is written at once, atomically: the whole store goes to a temporary file in the
 // same folder, is flushed to disk and renamed over the old file, so the file is always either the
-// old or the new store. The file is JSON:
+// old or the new store. A store whose folder is thrown away with its client (a bot's) may skip
+// the flushes to disk: the file is still replaced whole. The file is JSON:
 //
 //     {
 //       "format": "vorrel-preferences",
@@ -54,6 +55,8 @@ public:
 
     /// False after a write that failed; the values stay in memory and the next change tries again.
     bool LastWriteSucceeded() const { return lastWriteSucceeded; }
+    /// With false, writes are not flushed to disk before the rename; for a store nobody keeps.
+    void SetDurable(bool value) { durable = value; }
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -71,6 +74,7 @@ private:
     /// False when a damaged file could not be moved aside: then nothing is written over it.
     bool writable = true;
     bool lastWriteSucceeded = true;
+    bool durable = true;
     std::map<std::string, Value, std::less<>> entries;
 };
 

@@ -136,6 +136,54 @@ TEST(EarsTest, HearsEachAudibleSoundOnce) {
     EXPECT_EQ(after[0].clip, "call again");
 }
 
+TEST(EarsTest, TheClientForgetsWhatTheEarsHaveHeard) {
+    ClientContext client("c", 3);
+    AudioOutput& out = client.Service<AudioOutput>();
+    Ears ears(client);
+    out.Record(Sound("first"));
+    out.Record(Sound("second"));
+    ASSERT_EQ(ears.Listen().size(), 2u);
+    out.Record(Sound("third"));
+    auto fresh = ears.Listen();
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].clip, "third");
+    ASSERT_EQ(out.PlayLog().size(), 1u) << "only what the last call handed out is kept";
+    EXPECT_EQ(out.PlayCount(), 3u);
+    out.Record(Sound("fourth"));
+    ears.Ignore();
+    EXPECT_TRUE(out.PlayLog().empty());
+    EXPECT_TRUE(ears.Listen().empty());
+}
+
+// Records every sound it hears.
+struct Listener : Brain {
+    std::vector<std::string> heard;
+    void Think(Bot& bot) override {
+        for (const PlayRecord& sound : bot.Hearing().Listen()) heard.push_back(sound.clip);
+    }
+    bool Hears() const override { return true; }
+};
+
+TEST(BotTest, SoundsPassUnheardOnlyForABrainThatNeverListens) {
+    ClientContext deaf("deaf", 3), listening("listening", 4);
+    Bot deafBot(deaf, std::make_unique<Pusher>(), 11);
+    auto brain = std::make_unique<Listener>();
+    Listener* listener = brain.get();
+    Bot listeningBot(listening, std::move(brain), 12);
+    for (ClientContext* client : {&deaf, &listening}) {
+        client->Service<AudioOutput>().Record(Sound("step"));
+        client->Tick(1.0f / 60);
+    }
+    EXPECT_TRUE(deaf.Service<AudioOutput>().PlayLog().empty());
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"step"}));
+    listeningBot.Pause();
+    listening.Service<AudioOutput>().Record(Sound("call"));
+    listening.Tick(1.0f / 60);
+    listeningBot.Resume();
+    listening.Tick(1.0f / 60);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"step", "call"})) << "a paused bot hears on when it resumes";
+}
+
 TEST(SkillTest, SharperPlayersReactFasterAndSlipLess) {
     Skill clumsy = Skill::OfLevel(0), sharp = Skill::OfLevel(1), beyond = Skill::OfLevel(7);
     EXPECT_GT(clumsy.reactionTime, sharp.reactionTime);

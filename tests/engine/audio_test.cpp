@@ -114,4 +114,24 @@ TEST_F(AudioTest, DisabledSourcePlaysNothingAndClientsKeepTheirOwnLog) {
     EXPECT_EQ(ctx.Service<AudioOutput>().Volume(), 1);
 }
 
+TEST(AudioOutputTest, ForgottenSoundsKeepTheirNumbers) {
+    ClientContext client("c", 3);
+    AudioOutput& output = client.Service<AudioOutput>();
+    for (const char* clip : {"a", "b", "c"}) output.Record({clip, "src"});
+    output.ForgetBefore(2);
+    ASSERT_EQ(output.PlayLog().size(), 1u);
+    EXPECT_EQ(output.PlayLog()[0].clip, "c");
+    EXPECT_EQ(output.PlayCount(), 3u);
+    EXPECT_EQ(output.PlaysFrom(0).size(), 1u) << "forgotten sounds are not handed out";
+    EXPECT_TRUE(output.PlaysFrom(3).empty());
+    EXPECT_TRUE(output.PlaysFrom(7).empty());
+    output.ForgetBefore(1);
+    EXPECT_EQ(output.PlayLog().size(), 1u) << "forgetting never goes back";
+    output.ClearPlayLog();
+    EXPECT_TRUE(output.PlayLog().empty());
+    output.Record({"d", "src"});
+    ASSERT_EQ(output.PlaysFrom(3).size(), 1u);
+    EXPECT_EQ(output.PlaysFrom(3)[0].clip, "d");
+}
+
 }  // namespace

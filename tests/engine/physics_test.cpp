@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +125,62 @@ TEST_F(PhysicsTest, CrossingATriggerGivesOneEnterAndOneExitOnBothObjects) {
             EXPECT_GT(log->Count(std::string("stay:") + other), 0);
         }
     }
+}
+
+TEST_F(PhysicsTest, AColliderStandingInATriggerIsSeenToLeaveHoweverItIsMoved) {
+    auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
+    GameObject* stander = CreateObject("stander");
+    stander->transform.SetPosition({0, 0, 0});
+    auto* capsule = stander->AddWith<CapsuleCollider>([](CapsuleCollider& c) {
+        c.SetRadius(0.3f);
+        c.SetHeight(1.0f);
+    });
+    // Written back to the same place every frame, as a stream does for a player who stands still.
+    for (int i = 0; i < 20; ++i) {
+        stander->transform.SetPosition({0, 0, 0});
+        ctx.Tick(0.02f);
+    }
+    EXPECT_EQ(zone->Count("enter:stander"), 1);
+    EXPECT_EQ(zone->Count("stay:stander"), physics.StepCount() - 1) << "a pair that stands still stays every step";
+    Transform& player = stander->transform;
+    Transform& area = zone->transform();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        int enters, exits;
+    };
+    const std::vector<Move> moves{
+        {"the zone leaves the player where it stands", [&] { area.SetPosition({0, 0, 3}); }, 1, 1},
+        {"it comes back over the player, who has not moved", [&] { area.SetPosition({0, 0, 0}); }, 2, 1},
+        {"the player steps to the zone's edge, still overlapping", [&] { player.SetPosition({0, 0, 1.2f}); }, 2, 1},
+        {"shrunk where it stands, it touches no more", [&] { player.SetLocalScale({0.1f, 0.1f, 0.1f}); }, 2, 2},
+        {"grown back over the edge", [&] { player.SetLocalScale({1, 1, 1}); }, 3, 2},
+        {"a hair past the edge", [&] { player.SetPosition({0, 0, 1.3001f}); }, 3, 3},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        move.act();
+        Run(0.1f);
+        EXPECT_EQ(zone->Count("enter:stander"), move.enters);
+        EXPECT_EQ(zone->Count("exit:stander"), move.exits);
+    }
+    EXPECT_TRUE(capsule->InWorld());
+}
+
+TEST_F(PhysicsTest, ABodyCreepingUpOnATriggerEntersWhenItFirstOverlaps) {
+    auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
+    GameObject* ball = Ball("ball", {0, 0, -1.8f}, 0.5f);
+    ball->Get<RigidBody>()->SetIsKinematic(true);
+    float enteredAt = 0;
+    for (int i = 0; i < 60 && zone->Count("enter:ball") == 0; ++i) {
+        ball->transform.SetPosition({0, 0, -1.8f + 0.01f * static_cast<float>(i)});
+        ctx.Tick(0.02f);
+        enteredAt = ball->transform.Position().z;
+    }
+    ASSERT_EQ(zone->Count("enter:ball"), 1);
+    // The ball's front reaches the zone's face at z = -1.5.
+    EXPECT_GT(enteredAt, -1.52f);
+    EXPECT_LT(enteredAt, -1.48f);
 }
 
 /// Counts trigger entries only.

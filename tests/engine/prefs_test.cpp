@@ -74,6 +74,17 @@ TEST_F(PrefsTest, ValuesRoundTripAcrossAReopen) {
     EXPECT_FALSE(again->log.Contains("damaged"));
 }
 
+TEST_F(PrefsTest, AStoreThatNeedNotLastStillWritesEveryChangeWhole) {
+    Prefs& prefs = ctx.Service<Prefs>();
+    prefs.SetDurable(false);
+    prefs.SetInt("LocalCoin", 7);
+    prefs.SetString("MG_NickName", "Mone");
+    EXPECT_TRUE(prefs.LastWriteSucceeded());
+    auto again = Reopen();
+    EXPECT_EQ(again->Service<Prefs>().GetInt("LocalCoin"), 7);
+    EXPECT_EQ(again->Service<Prefs>().GetString("MG_NickName"), "Mone");
+}
+
 TEST_F(PrefsTest, ReadsGiveTheDefaultForMissingKeysAndOtherTypes) {
     Prefs& prefs = ctx.Service<Prefs>();
     prefs.SetString("MG_EquipedSkinID", "seven");
