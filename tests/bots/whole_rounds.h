@@ -42,7 +42,9 @@ inline void ExpectWholeRound(const MatchRecord& record, const std::string& scene
         EXPECT_EQ(client.states, everyState);
         EXPECT_EQ(client.scenes, (std::vector<std::string>{"Main", scene, "Main"}));
         EXPECT_EQ(client.eliminatedAt.has_value(), client.dead);
-        if (client.dead) EXPECT_FALSE(client.eliminatedHow.empty());
+        if (client.dead) {
+            EXPECT_FALSE(client.eliminatedHow.empty());
+        }
         checkClient(client);
         tally.wins += client.result == Outcome::Win;
         tally.losses += client.result == Outcome::Loss;

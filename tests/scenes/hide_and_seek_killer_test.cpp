@@ -115,8 +115,9 @@ TEST_F(KillerTest, ItNoticesInFrontAtOnceAndBehindAfterThreeSecondsUnlessAWallIs
         const double since = Client(Master).clock.time;
         RunUntil([&] { return NoticedOnMaster(1); }, c.notQuiteYet);
         EXPECT_FALSE(NoticedOnMaster(1) && c.notQuiteYet > 0) << "noticed after " << Client(Master).clock.time - since;
-        if (c.noticedBy >= 0)
+        if (c.noticedBy >= 0) {
             EXPECT_TRUE(RunUntil([&] { return NoticedOnMaster(1); }, c.noticedBy - c.notQuiteYet));
+        }
         lane += 20;
     }
 }
