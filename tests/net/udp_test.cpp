@@ -172,6 +172,22 @@ TEST(Udp, ClientsOnSeveralSocketsOfOnePortShareARoom) {
     EXPECT_TRUE(world.Carries(0, 7, 12));
 }
 
+// A host keeps only a few hundred free places beyond those in use; fifteen hundred handshakes
+// in quick waves all get a place still, and clients connecting afterwards meet in a room.
+TEST(Udp, HandshakesFarBeyondTheFreePlacesKeptAllFindAPlace) {
+    UdpLimits limits;
+    limits.maxPeersPerAddress = 2000;
+    UdpRoom world({}, limits);
+    SilentCrowd crowd("127.0.0.2", world.relay.Port(), 1500);
+    ASSERT_NE(crowd.host, nullptr);
+    world.crowds.push_back(&crowd);
+    ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() == 1500; }));
+    world.Add();
+    world.Add();
+    world.Gather();
+    EXPECT_TRUE(world.Carries(0, 1, 7));
+}
+
 // Connections that never greet cannot keep a real client out: one address gets only its share of
 // the places, and what many addresses hold is given back after the greeting timeout.
 TEST(Udp, ARealClientConnectsWhileThousandsOfSilentPeersTryToHoldThePlaces) {
