@@ -103,6 +103,12 @@ bool BindShared(ENetHost* host, const ENetAddress& address) {
     return enet_socket_get_address(host->socket, &host->address) == 0;
 }
 
+void DropWaitingDatagrams(ENetSocket socket) {
+    uint8_t byte;
+    while (recv(socket, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+    }
+}
+
 }  // namespace
 
 struct UdpRelay::State : RelaySink {
@@ -344,6 +350,10 @@ UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bin
         // A free port picked for the first host is the one the others join.
         address.port = state->hosts.front()->address.port;
     }
+    // The kernel picks a client's socket by the group's size, so a handshake that arrived while
+    // the group was growing would go on at another socket than the one it began at, and never
+    // complete; what came that early is dropped, and the client sends it again.
+    for (ENetHost* host : state->hosts) DropWaitingDatagrams(host->socket);
 }
 
 UdpRelay::~UdpRelay() = default;
