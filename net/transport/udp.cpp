@@ -34,6 +34,11 @@ constexpr size_t kPeersOfOneHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 // A relay of several hosts fills each to about this, leaving room for the kernel's uneven
 // spread of client addresses over the sockets.
 constexpr size_t kPeersPerSharedHost = 3072;
+// ENet walks every peer place of a host up to its peerCount whenever the host is serviced, and
+// gives a new connection the lowest free place; the relay keeps peerCount this far above the
+// highest place in use, so a host costs what its peers cost, not what it could hold. A handshake
+// that finds no place within is dropped and sent again by the client.
+constexpr size_t kSparePeerPlaces = 512;
 // How often the relay looks for silent peers and runs its own timers.
 constexpr int64_t kHousekeepingUs = 50'000;
 // ENet drops a peer whose reliable command goes unacknowledged for this long. Whether a peer
@@ -98,19 +103,25 @@ bool BindShared(ENetHost* host, const ENetAddress& address) {
     return enet_socket_get_address(host->socket, &host->address) == 0;
 }
 
+void DropWaitingDatagrams(ENetSocket socket) {
+    uint8_t byte;
+    while (recv(socket, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+    }
+}
+
 }  // namespace
 
 struct UdpRelay::State : RelaySink {
     State(RelaySettings settings, UdpLimits limits_)
         : relay(*this, settings), maxPacketBytes(settings.maxPacketBytes), limits(limits_) {}
-    ~State() override {
-        for (ENetHost* host : hosts) enet_host_destroy(host);
-    }
+    ~State() override { Close(); }
 
     RelayServer relay;
     size_t maxPacketBytes;
     UdpLimits limits;
     std::vector<ENetHost*> hosts;
+    // The peer places each host was made with; its peerCount is shrunk below this.
+    std::vector<size_t> places;
     std::vector<pollfd> sockets;
     PeerId nextPeer = 1;
     std::unordered_map<PeerId, ENetPeer*> peers;
@@ -143,8 +154,30 @@ struct UdpRelay::State : RelaySink {
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, limits.socketBufferBytes);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, limits.socketBufferBytes);
         hosts.push_back(host);
+        places.push_back(host->peerCount);
         sockets.push_back(pollfd{host->socket, POLLIN, 0});
+        FitPeerPlaces(hosts.size() - 1);
         return true;
+    }
+
+    void Close() {
+        // ENet resets and frees the places it was made with.
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            hosts[i]->peerCount = places[i];
+            enet_host_destroy(hosts[i]);
+        }
+        hosts.clear();
+        places.clear();
+        sockets.clear();
+    }
+
+    // New connections only ever take places below peerCount, so the highest in use is found
+    // by looking down from there.
+    void FitPeerPlaces(size_t index) {
+        ENetHost* host = hosts[index];
+        size_t inUse = host->peerCount;
+        while (inUse > 0 && host->peers[inUse - 1].state == ENET_PEER_STATE_DISCONNECTED) --inUse;
+        host->peerCount = std::min(places[index], inUse + kSparePeerPlaces);
     }
 
     bool Admits(const ENetPeer* peer) const {
@@ -197,13 +230,15 @@ struct UdpRelay::State : RelaySink {
     }
 
     // Handles what one host has received and runs its timers (resends, pings).
-    void ServiceHost(ENetHost* host) {
+    void ServiceHost(size_t index) {
+        ENetHost* host = hosts[index];
         ENetEvent event;
         int result = enet_host_service(host, &event, 0);
         while (result > 0) {
             Handle(host, event);
             result = enet_host_check_events(host, &event);
         }
+        FitPeerPlaces(index);
     }
 
     // True when some socket holds datagrams; `timeoutMs` is how long to wait for them.
@@ -221,10 +256,10 @@ struct UdpRelay::State : RelaySink {
         Readable(timeoutMs > 0 ? timeoutMs : 0);
         const int64_t start = SteadyMicros();
         const int64_t gatherUs = std::min<int64_t>(limits.maxGatherUs, lastFlushUs);
-        for (ENetHost* host : hosts) ServiceHost(host);
+        for (size_t i = 0; i < hosts.size(); ++i) ServiceHost(i);
         while (SteadyMicros() - start < gatherUs && Readable(0))
             for (size_t i = 0; i < hosts.size(); ++i)
-                if (sockets[i].revents & POLLIN) ServiceHost(hosts[i]);
+                if (sockets[i].revents & POLLIN) ServiceHost(i);
     }
 
     void Flush() {
@@ -309,14 +344,16 @@ UdpRelay::UdpRelay(uint16_t port, RelaySettings settings, const std::string& bin
     const size_t hostCount = (peerCount + kPeersPerSharedHost - 1) / kPeersPerSharedHost;
     for (size_t i = 0; i < hostCount; ++i) {
         if (!state->OpenShared(address)) {
-            for (ENetHost* host : state->hosts) enet_host_destroy(host);
-            state->hosts.clear();
-            state->sockets.clear();
+            state->Close();
             return;
         }
         // A free port picked for the first host is the one the others join.
         address.port = state->hosts.front()->address.port;
     }
+    // The kernel picks a client's socket by the group's size, so a handshake that arrived while
+    // the group was growing would go on at another socket than the one it began at, and never
+    // complete; what came that early is dropped, and the client sends it again.
+    for (ENetHost* host : state->hosts) DropWaitingDatagrams(host->socket);
 }
 
 UdpRelay::~UdpRelay() = default;

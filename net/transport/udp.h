@@ -21,9 +21,9 @@ namespace vorrel::net {
 /// What the UDP transport holds for peers. A connection over the limits is not accepted.
 struct UdpLimits {
     /// Up to 4,095 the relay listens with one ENet host; beyond, with one more socket on the
-    /// same port for every 3,072 peers, each of which costs the relay a walk over its peer
-    /// places whenever it is serviced.
-    size_t maxPeers = 4095;
+    /// same port for every 3,072 peers. A host is serviced at the cost of the places its peers
+    /// hold, so the sockets of a limit far above the crowd cost little.
+    size_t maxPeers = 12288;
     /// Connections from one IP address. Players behind one network address translator share
     /// an address, so this stays well above a room's worth.
     size_t maxPeersPerAddress = 64;

@@ -172,6 +172,46 @@ TEST(Udp, ClientsOnSeveralSocketsOfOnePortShareARoom) {
     EXPECT_TRUE(world.Carries(0, 7, 12));
 }
 
+// A host keeps only a few hundred free places beyond those in use; fifteen hundred handshakes
+// in quick waves all get a place still, and clients connecting afterwards meet in a room.
+TEST(Udp, HandshakesFarBeyondTheFreePlacesKeptAllFindAPlace) {
+    UdpLimits limits;
+    limits.maxPeersPerAddress = 2000;
+    UdpRoom world({}, limits);
+    SilentCrowd crowd("127.0.0.2", world.relay.Port(), 1500);
+    ASSERT_NE(crowd.host, nullptr);
+    world.crowds.push_back(&crowd);
+    ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() == 1500; }));
+    world.Add();
+    world.Add();
+    world.Gather();
+    EXPECT_TRUE(world.Carries(0, 1, 7));
+}
+
+// By default the relay holds more connections than one ENet host numbers, on several sockets of
+// its port; clients connecting beside them still meet in a room.
+TEST(Udp, ADefaultRelayHoldsMoreConnectionsThanOneSocketNumbers) {
+    RelaySettings settings;
+    settings.greetingTimeoutUs = 120'000'000;
+    UdpLimits limits;
+    limits.maxPeersPerAddress = 1000;
+    UdpRoom world(settings, limits);
+    EXPECT_EQ(world.relay.HostCount(), 4u);
+    // The kernel hands each client address to one socket, so the crowd comes from many.
+    constexpr size_t kAddresses = 10, kEach = 500;
+    std::vector<std::unique_ptr<SilentCrowd>> crowds;
+    for (size_t i = 1; i <= kAddresses; ++i) {
+        crowds.push_back(std::make_unique<SilentCrowd>("127.0.2." + std::to_string(i), world.relay.Port(), kEach));
+        ASSERT_NE(crowds.back()->host, nullptr);
+        world.crowds.push_back(crowds.back().get());
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() == kAddresses * kEach; }));
+    world.Add();
+    world.Add();
+    world.Gather();
+    EXPECT_TRUE(world.Carries(0, 1, 7));
+}
+
 // Connections that never greet cannot keep a real client out: one address gets only its share of
 // the places, and what many addresses hold is given back after the greeting timeout.
 TEST(Udp, ARealClientConnectsWhileThousandsOfSilentPeersTryToHoldThePlaces) {
