@@ -359,7 +359,8 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
     }
     btCollisionObject& obj = *c.object;
     const btTransform placement = Placement(c, placed);
-    if (moved || !SamePlacement(placement, obj.getWorldTransform())) c.placedAt = ++placements;
+    const bool unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
+    if (!unmoved) c.placedAt = ++placements;
     obj.setWorldTransform(placement);
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
@@ -371,7 +372,22 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         obj.forceActivationState(ACTIVE_TAG);
         c.awakeUntilStep = stepCount + kAwakeStepsAfterMove;
     }
+    if (unmoved && BoundsCurrent(obj)) {
+        // The world refreshes the bounds of every active object before its pair search, and
+        // does so for this one too: here it would only relink the proxy in its stage list,
+        // which the refresh relinks again. Only the broadphase's count of calls is kept.
+        ++static_cast<btDbvtBroadphase&>(*broadphase).m_updates_call;
+        return;
+    }
     world->updateSingleAabb(&obj);
+}
+
+bool PhysicsWorld::BoundsCurrent(const btCollisionObject& obj) {
+    // A dynamic body's bounds lag its placement by the simulation's own move. A proxy in the
+    // tree of resting ones would move to the other tree, changing the trees the next search walks.
+    if (!obj.isStaticOrKinematicObject() || !obj.isActive()) return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
+    return proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT;
 }
 
 void PhysicsWorld::SyncFromTransforms() {
