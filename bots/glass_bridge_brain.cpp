@@ -82,18 +82,21 @@ void GlassBridgeRoute::Watch(Bot& bot) {
     if (!SeeBridge(bot)) return;
     const GlassBridgeManage* manager = GlassBridgeManage::mInstance;
     const float halfLength = manager->glassScale / 2, halfWidth = GlassBridgeCourse::PaneWidth / 2;
+    // Where the others stand at the height of the panes, read once for every pane.
+    others.clear();
+    for (const Kavo::Character::Character* other : *Kavo::Character::Character::Characters) {
+        if (other->IsMine() || other->characterState() == CharacterState::Dead) continue;
+        const Vector3 p = other->transform().Position();
+        if (std::fabs(p.y - GlassBridgeCourse::SurfaceY) < kStandingHeight) others.push_back(p);
+    }
     for (PaneSeen& seen : panes) {
         if (seen.carried || !seen.pane || seen.pane->isBroken()) continue;
-        const Vector3 at = seen.pane->transform().Position();
         bool standing = false;
-        for (const Kavo::Character::Character* other : *Kavo::Character::Character::Characters) {
-            if (other->IsMine() || other->characterState() == CharacterState::Dead) continue;
-            const Vector3 p = other->transform().Position();
-            if (std::fabs(p.x - at.x) < halfWidth && std::fabs(p.z - at.z) < halfLength &&
-                std::fabs(p.y - GlassBridgeCourse::SurfaceY) < kStandingHeight) {
-                standing = true;
-                break;
-            }
+        if (!others.empty()) {
+            const Vector3 at = seen.pane->transform().Position();
+            standing = std::any_of(others.begin(), others.end(), [&](Vector3 p) {
+                return std::fabs(p.x - at.x) < halfWidth && std::fabs(p.z - at.z) < halfLength;
+            });
         }
         if (!standing) {
             seen.standingSince = -1;

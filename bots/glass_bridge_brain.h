@@ -49,6 +49,8 @@ private:
     std::unique_ptr<Screen> screen;
     std::vector<PaneSeen> panes;
     std::vector<RowChoice> choices;
+    /// Where the other living players at the height of the panes stood when the bridge was last watched.
+    std::vector<Vector3> others;
     /// The runner pays no attention to what the others find out (a careless player, now and then).
     bool heedless = false;
     bool sizedUp = false;

@@ -73,6 +73,8 @@ private:
     int64_t awakeUntilStep = 0;
     /// The world's placement count when this collider's shape last moved or changed scale.
     uint64_t placedAt = 0;
+    /// The broadphase holds the bounds the world last worked out for the shape where it stands.
+    bool boundsFresh = false;
 };
 
 class BoxCollider final : public Collider {

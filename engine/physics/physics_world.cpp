@@ -80,6 +80,35 @@ struct PhysicsWorld::PairDispatcher final : btCollisionDispatcher {
     btManifoldArray manifolds;
 };
 
+struct PhysicsWorld::Dynamics final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    /// Bullet's refresh of every active object's bounds before the pair search, except that the
+    /// bounds of a collider without a body whose shape has not moved since they were last
+    /// worked out are handed to the broadphase as they stand, rather than worked out again.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* obj = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
+            auto* c = static_cast<Collider*>(obj->getUserPointer());
+            if (c && c->boundsFresh) {
+                btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+                const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
+                getBroadphase()->setAabb(proxy, min, max, getDispatcher());
+                continue;
+            }
+            updateSingleAabb(obj);
+            if (c) c->boundsFresh = KeepsBounds(*obj);
+        }
+    }
+
+    /// Only the world moves a collision object without a body, and it works out the bounds
+    /// anew whenever it does.
+    static bool KeepsBounds(const btCollisionObject& obj) {
+        return obj.getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && obj.isStaticObject();
+    }
+};
+
 PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     collisionMatrix.fill(kAllLayers);
     // Bullet lays its pools out in full, touching every page, when the world is made: the
@@ -92,8 +121,7 @@ PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<Dynamics>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setGravity(ToBullet(gravity));
     // Resting scenery keeps its bounds; the world refreshes those of moved colliders itself.
     world->setForceUpdateAllAabbs(false);
@@ -189,6 +217,8 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setWorldTransform(Placement(c, placed));
     c.syncedStamp = placed.stamp;
     c.placedAt = ++placements;
+    // The broadphase takes the shape's bare bounds, without the margin of later refreshes.
+    c.boundsFresh = false;
 
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         rigid->setInterpolationWorldTransform(obj.getWorldTransform());
@@ -244,6 +274,7 @@ void PhysicsWorld::Rebuild(Collider& c) {
 
 void PhysicsWorld::Reinsert(Collider& c) {
     c.syncedLayer = c.gameObject().layer;
+    c.boundsFresh = false;
     btCollisionObject* obj = c.object.get();
     if (auto* rigid = btRigidBody::upcast(obj)) {
         world->removeRigidBody(rigid);
@@ -359,7 +390,8 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
     }
     btCollisionObject& obj = *c.object;
     const btTransform placement = Placement(c, placed);
-    if (moved || !SamePlacement(placement, obj.getWorldTransform())) c.placedAt = ++placements;
+    const bool unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
+    if (!unmoved) c.placedAt = ++placements;
     obj.setWorldTransform(placement);
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
@@ -371,7 +403,24 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         obj.forceActivationState(ACTIVE_TAG);
         c.awakeUntilStep = stepCount + kAwakeStepsAfterMove;
     }
+    if (unmoved && BoundsCurrent(c)) {
+        // The world refreshes the bounds of every active object before its pair search, and
+        // does so for this one too: here it would only relink the proxy in its stage list,
+        // which the refresh relinks again. Only the broadphase's count of calls is kept.
+        ++static_cast<btDbvtBroadphase&>(*broadphase).m_updates_call;
+        return;
+    }
     world->updateSingleAabb(&obj);
+    c.boundsFresh = Dynamics::KeepsBounds(obj);
+}
+
+bool PhysicsWorld::BoundsCurrent(const Collider& c) {
+    // A proxy in the tree of resting ones would move to the other tree, changing the trees the
+    // next search walks.
+    const btCollisionObject& obj = *c.object;
+    if (!c.boundsFresh || !obj.isActive()) return false;
+    const auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
+    return proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT;
 }
 
 void PhysicsWorld::SyncFromTransforms() {

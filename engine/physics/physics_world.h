@@ -150,6 +150,7 @@ private:
     friend class RigidBody;
     struct PairFilter;
     struct PairDispatcher;
+    struct Dynamics;
     struct ContactPair {
         Collider* a;
         Collider* b;
@@ -174,6 +175,10 @@ private:
     /// Puts a collider's object back into the broadphase, so that its pairs are filtered anew.
     void Reinsert(Collider& collider);
     void PlaceFromTransform(Collider& collider);
+    /// Whether the broadphase already holds the bounds of a collider placed where it was, in
+    /// the tree of moving proxies, so that refreshing them now would change nothing the world
+    /// does not redo before it searches for pairs.
+    static bool BoundsCurrent(const Collider& collider);
     /// Bullet's examination of one broadphase pair, left out where it would find what it found
     /// before.
     static void ExaminePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);

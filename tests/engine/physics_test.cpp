@@ -167,6 +167,34 @@ TEST_F(PhysicsTest, AColliderStandingInATriggerIsSeenToLeaveHoweverItIsMoved) {
     EXPECT_TRUE(capsule->InWorld());
 }
 
+TEST_F(PhysicsTest, AColliderWrittenBackInPlaceAfterALayerChangeIsMetWhereItStands) {
+    auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
+    GameObject* post = Box("post", {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f});
+    auto standStill = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            post->transform.SetPosition(post->transform.Position());
+            ctx.Tick(0.02f);
+        }
+    };
+    standStill(10);
+    ASSERT_EQ(zone->Count("enter:post"), 1);
+    // Put into the broadphase afresh, then held in place for longer than it takes to come to rest.
+    post->layer = Layers::PlayerIgnore;
+    standStill(1);
+    post->layer = Layers::Default;
+    standStill(20);
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 0, 5}, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.gameObject(), post);
+    EXPECT_NEAR(hit.distance, 4.25f, 1e-4f);
+    EXPECT_EQ(zone->Count("exit:post"), 0);
+    post->transform.SetPosition({0, 0, 1.3f});
+    standStill(5);
+    EXPECT_EQ(zone->Count("exit:post"), 1) << "moved clear of the zone's edge";
+    ASSERT_TRUE(physics.Raycast({0, 0, 5}, {0, 0, -1}, hit));
+    EXPECT_NEAR(hit.distance, 3.45f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, ABodyCreepingUpOnATriggerEntersWhenItFirstOverlaps) {
     auto* zone = Trigger("zone", {0, 0, 0}, {2, 2, 2})->Get<ContactLog>();
     GameObject* ball = Ball("ball", {0, 0, -1.8f}, 0.5f);
