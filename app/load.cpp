@@ -354,12 +354,16 @@ int RunLoad(const LoadOptions& options, std::FILE* out, std::FILE* err, LoadSumm
         const Totals now = Totals::Read(meters);
         const uint64_t offered = now.offered - previous.offered;
         const uint64_t delivered = now.delivered - previous.delivered;
+        // A client reads what arrived for it once a pass, so a long pass is latency of the
+        // generator's own; it is shown beside the latency it may have inflated.
+        int64_t longestPassUs = 0;
+        for (const auto& m : meters) longestPassUs = std::max(longestPassUs, m->longestPassUs.exchange(0));
         std::fprintf(out,
                      "  %3d s: offered %llu/s, delivered %llu/s of %llu, latency p50 %.2f ms p99 %.2f ms, %d of %d "
-                     "clients in their rooms\n",
+                     "clients in their rooms, longest pass %.1f ms\n",
                      second, static_cast<unsigned long long>(offered), static_cast<unsigned long long>(delivered),
                      static_cast<unsigned long long>(offered * others), Percentile(previous, now, 0.5),
-                     Percentile(previous, now, 0.99), now.inRoom, clients);
+                     Percentile(previous, now, 0.99), now.inRoom, clients, static_cast<double>(longestPassUs) * 1e-3);
         std::fflush(out);
         previous = now;
     }

@@ -117,7 +117,7 @@ net::HostPort ParseAddress(const std::string& option, const std::string& text) {
 
 // The load command's options as typed.
 struct LoadText {
-    std::string server, rooms, clientsPerRoom = "24", rate = "30", seconds = "10", threads = "4";
+    std::string server, rooms, clientsPerRoom = "24", rate = "30", seconds = "10", threads = "8";
 };
 
 CLI::App* AddLoadCommand(CLI::App& cli, LoadText& text) {
@@ -128,7 +128,7 @@ CLI::App* AddLoadCommand(CLI::App& cli, LoadText& text) {
     load->add_option("--rate", text.rate, "updates each client streams per second (default 30)")->type_name("HZ");
     load->add_option("--seconds", text.seconds, "seconds measured once every client streams (default 10)")
         ->type_name("S");
-    load->add_option("--threads", text.threads, "threads the clients are spread over (default 4)")->type_name("T");
+    load->add_option("--threads", text.threads, "threads the clients are spread over (default 8)")->type_name("T");
     return load;
 }
 

@@ -85,7 +85,7 @@ struct LoadOptions {
     /// Seconds measured once every client streams.
     int seconds = 10;
     /// Threads the clients are spread over.
-    int threads = 4;
+    int threads = 8;
 };
 
 /// A replay file turned into a page that plays it.

@@ -128,7 +128,6 @@ struct UdpRelay::State : RelaySink {
     std::unordered_map<enet_uint32, size_t> peersPerAddress;
     std::vector<PeerId> silent;
     int64_t nextHousekeepingUs = 0;
-    int64_t lastFlushUs = 0;
 
     static PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data)); }
 
@@ -247,26 +246,26 @@ struct UdpRelay::State : RelaySink {
         return poll(sockets.data(), sockets.size(), timeoutMs) > 0;
     }
 
-    // Every host is serviced once, for its timers; then what keeps arriving is taken in for as
-    // long as the last flush took, so that sending never takes more than about half of the
-    // relay's time: a busy relay sends fewer, fuller datagrams, and a quiet one sends at once.
+    // Every host is serviced once, for its timers; then what keeps arriving is taken in until
+    // the sockets are empty, for at most maxGatherUs. A flush costs about the same for every
+    // peer however much it carries, so a relay that falls behind catches up by sending fewer,
+    // fuller datagrams; stopping at a share of the flush time instead leaves it reading too
+    // little once a flush outgrows that share, and a backlog then stays in the socket buffers.
+    // A quiet relay still sends at once.
     // ENet walks every peer place of a host each time it is serviced, so only hosts with
     // datagrams waiting are serviced again.
     void Gather(int timeoutMs) {
         Readable(timeoutMs > 0 ? timeoutMs : 0);
         const int64_t start = SteadyMicros();
-        const int64_t gatherUs = std::min<int64_t>(limits.maxGatherUs, lastFlushUs);
         for (size_t i = 0; i < hosts.size(); ++i) ServiceHost(i);
-        while (SteadyMicros() - start < gatherUs && Readable(0))
+        while (SteadyMicros() - start < limits.maxGatherUs && Readable(0))
             for (size_t i = 0; i < hosts.size(); ++i)
                 if (sockets[i].revents & POLLIN) ServiceHost(i);
     }
 
     void Flush() {
-        const int64_t start = SteadyMicros();
         relay.Flush();
         for (ENetHost* host : hosts) enet_host_flush(host);
-        lastFlushUs = SteadyMicros() - start;
     }
 
     void Housekeeping() {

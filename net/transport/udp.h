@@ -4,9 +4,9 @@
 //
 // One ENet host numbers at most 4095 peers, so a relay for more listens with several hosts on
 // one port (SO_REUSEPORT): the kernel hands each client address to one socket for good, and a
-// client is told one address as before. The relay gathers what arrives for as long as its last
-// flush took and then sends each peer what it gathered, so a busy relay sends fewer, fuller
-// datagrams instead of falling behind.
+// client is told one address as before. The relay takes in what arrives until its sockets are
+// empty (or for at most maxGatherUs) and then sends each peer what it gathered, so a busy relay
+// sends fewer, fuller datagrams instead of falling behind.
 #pragma once
 
 #include <cstdint>

@@ -118,6 +118,21 @@ public:
         }
         ASSERT_TRUE(RunUntil([&] { return Net(0).CurrentRoom()->PlayerCount() == static_cast<int>(clients.size()); }));
     }
+    /// Connects a bare ENet host to the relay, without the client library; null if it could not.
+    ENetPeer* ConnectBare(ENetHost* host) {
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = relay.Port();
+        ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
+        bool connected = false;
+        RunUntil([&] {
+            ENetEvent event;
+            while (enet_host_service(host, &event, 0) > 0)
+                if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            return connected;
+        });
+        return connected ? peer : nullptr;
+    }
     /// True when a room property set by client `from` reaches client `to`.
     bool Carries(size_t from, size_t to, int value) {
         if (!Net(from).CurrentRoom()->SetCustomProperties({{"v", value}})) return false;
@@ -269,17 +284,8 @@ TEST(Udp, AnOversizedPacketIsRefusedWithoutBeingBuffered) {
 
     ENetHost* attacker = enet_host_create(nullptr, 1, 2, 0, 0);
     ASSERT_NE(attacker, nullptr);
-    ENetAddress relay{};
-    enet_address_set_host(&relay, "127.0.0.1");
-    relay.port = world.relay.Port();
-    ENetPeer* peer = enet_host_connect(attacker, &relay, 2, 0);
-    bool connected = false;
-    ASSERT_TRUE(world.RunUntil([&] {
-        ENetEvent event;
-        while (enet_host_service(attacker, &event, 0) > 0)
-            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-        return connected;
-    }));
+    ENetPeer* peer = world.ConnectBare(attacker);
+    ASSERT_NE(peer, nullptr);
     constexpr size_t kOversized = 8 * 1024 * 1024;
     for (int i = 0; i < 4; ++i) {
         const std::vector<uint8_t> bytes(kOversized, 0x0a);
@@ -302,6 +308,26 @@ TEST(Udp, AnOversizedPacketIsRefusedWithoutBeingBuffered) {
     EXPECT_GT(world.relay.Relay().Stats().packetsIn, packetsBefore);
     EXPECT_EQ(world.relay.Relay().Stats().peersDropped, 0u);
     enet_host_destroy(attacker);
+}
+
+// Datagrams that waited in the socket while the relay was busy are all taken in at its next
+// service, not a few hundred of them at each flush, however quick the last flush was.
+TEST(Udp, ARelayThatFellBehindTakesInItsWholeBacklogBeforeItSends) {
+    UdpRoom world;
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(client, nullptr);
+    ENetPeer* peer = world.ConnectBare(client);
+    ASSERT_NE(peer, nullptr);
+    // Each empty packet leaves in a datagram of its own.
+    constexpr uint64_t kBacklog = 1000;
+    for (uint64_t i = 0; i < kBacklog; ++i) {
+        enet_peer_send(peer, 1, enet_packet_create(nullptr, 0, 0));
+        enet_host_flush(client);
+    }
+    const uint64_t before = world.relay.DatagramsReceived();
+    world.relay.Service(0);
+    EXPECT_GE(world.relay.DatagramsReceived() - before, kBacklog);
+    enet_host_destroy(client);
 }
 
 /// A round in miniature: the master's copy counts the room property "step" up every half second.
