@@ -63,7 +63,9 @@ struct Meter {
     explicit Meter(SteadyClock::time_point start) : runStart(start), latency(kBuckets) {}
 
     SteadyClock::time_point runStart;
-    std::atomic<bool> streaming{true};
+    // Set for every thread at once when all rooms are full: a thread whose rooms filled first
+    // streaming early would load the relay while the last clients still connect.
+    std::atomic<bool> streaming{false};
     std::atomic<bool> ready{false};
     std::atomic<bool> failed{false};
     std::atomic<int> inRoom{0};
@@ -145,7 +147,7 @@ public:
             Advance();
             const int64_t passUs = std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - passStart).count();
             if (passUs > meter.longestPassUs.load(std::memory_order_relaxed)) meter.longestPassUs.store(passUs, std::memory_order_relaxed);
-            if (!streaming && passStart > deadline) meter.failed = true;
+            if (!roomsFilled && passStart > deadline) meter.failed = true;
             std::this_thread::sleep_until(passStart + kPassTime);
         }
         for (auto& client : clients) client->Service<net::NetClient>().Disconnect();
@@ -227,7 +229,7 @@ private:
 
     void Advance() {
         Count();
-        if (streaming) return;
+        if (roomsFilled) return;
         SetUp();
         if (!All([&](size_t i) { return Net(i).InRoom() && Net(i).CurrentRoom()->PlayerCount() == options.clientsPerRoom; }))
             return;
@@ -235,7 +237,7 @@ private:
             ContextScope scope(*client);
             client->Service<net::NetClient>().Instantiate(kStreamerPath, {}, Quaternion::Identity());
         }
-        streaming = true;
+        roomsFilled = true;
         meter.ready = true;
     }
 
@@ -245,7 +247,7 @@ private:
     const std::atomic<bool>& stop;
     std::vector<std::unique_ptr<ClientContext>> clients;
     std::vector<bool> roomCreated = std::vector<bool>(static_cast<size_t>(rooms));
-    bool streaming = false;
+    bool roomsFilled = false;
 };
 
 /// Every meter's counts at one moment.
@@ -339,10 +341,13 @@ int RunLoad(const LoadOptions& options, std::FILE* out, std::FILE* err, LoadSumm
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // Streaming began room by room as each was filled; counting begins for all at once, a little
-    // ahead, so that every thread has seen the moment before any update stamped after it is sent.
+    // Every room is full: all clients start streaming together. Counting begins a little ahead,
+    // so that every thread has seen the moment before any update stamped after it is sent.
     const int32_t countFromUs = meters.front()->NowUs() + kCountLeadUs;
-    for (auto& m : meters) m->countFromUs = countFromUs;
+    for (auto& m : meters) {
+        m->countFromUs = countFromUs;
+        m->streaming = true;
+    }
     std::this_thread::sleep_for(kWarmUp);
 
     const Totals first = Totals::Read(meters);
