@@ -21,8 +21,9 @@
 // change of transform since the last few steps) is not re-examined, so scenery never reports
 // itself. Nor is a pair of colliders without bodies while neither has moved since it was last
 // examined: the same placements give the same contacts; nor a pair of convex shapes without
-// contact points whose bounds lie farther apart than a contact reaches. A collider that leaves the world (disabled, object hidden or destroyed) is dropped from
-// every pair without callbacks; its partners get none either.
+// contact points whose bounds lie farther apart than a contact reaches. A collider that leaves
+// the world (disabled, object hidden or destroyed) is dropped from every pair without callbacks;
+// its partners get none either.
 #pragma once
 
 #include <array>

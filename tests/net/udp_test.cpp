@@ -98,7 +98,7 @@ public:
     void Step() {
         relay.Service(1);
         mostPeers = std::max(mostPeers, relay.Relay().PeerCount());
-        for (SilentCrowd* crowd : crowds) crowd->Service();
+        for (const auto& crowd : crowds) crowd->Service();
         for (size_t i = 0; i < clients.size(); ++i)
             if (ticking[i]) clients[i]->Tick(1.0f / 60);
     }
@@ -117,6 +117,11 @@ public:
             ASSERT_TRUE(RunUntil([&] { return Net(i).InRoom(); }));
         }
         ASSERT_TRUE(RunUntil([&] { return Net(0).CurrentRoom()->PlayerCount() == static_cast<int>(clients.size()); }));
+    }
+    /// A crowd of silent connections from `address`, serviced with the relay from now on.
+    SilentCrowd& AddCrowd(const std::string& address, size_t connections) {
+        crowds.push_back(std::make_unique<SilentCrowd>(address, relay.Port(), connections));
+        return *crowds.back();
     }
     /// Connects a bare ENet host to the relay, without the client library; null if it could not.
     ENetPeer* ConnectBare(ENetHost* host) {
@@ -145,7 +150,7 @@ public:
     UdpRelay relay;
     /// The most peers the relay held at once.
     size_t mostPeers = 0;
-    std::vector<SilentCrowd*> crowds;
+    std::vector<std::unique_ptr<SilentCrowd>> crowds;
     std::vector<std::unique_ptr<ClientContext>> clients;
     std::vector<bool> ticking;
 };
@@ -193,9 +198,7 @@ TEST(Udp, HandshakesFarBeyondTheFreePlacesKeptAllFindAPlace) {
     UdpLimits limits;
     limits.maxPeersPerAddress = 2000;
     UdpRoom world({}, limits);
-    SilentCrowd crowd("127.0.0.2", world.relay.Port(), 1500);
-    ASSERT_NE(crowd.host, nullptr);
-    world.crowds.push_back(&crowd);
+    ASSERT_NE(world.AddCrowd("127.0.0.2", 1500).host, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() == 1500; }));
     world.Add();
     world.Add();
@@ -214,12 +217,7 @@ TEST(Udp, ADefaultRelayHoldsMoreConnectionsThanOneSocketNumbers) {
     EXPECT_EQ(world.relay.HostCount(), 4u);
     // The kernel hands each client address to one socket, so the crowd comes from many.
     constexpr size_t kAddresses = 10, kEach = 500;
-    std::vector<std::unique_ptr<SilentCrowd>> crowds;
-    for (size_t i = 1; i <= kAddresses; ++i) {
-        crowds.push_back(std::make_unique<SilentCrowd>("127.0.2." + std::to_string(i), world.relay.Port(), kEach));
-        ASSERT_NE(crowds.back()->host, nullptr);
-        world.crowds.push_back(crowds.back().get());
-    }
+    for (size_t i = 1; i <= kAddresses; ++i) ASSERT_NE(world.AddCrowd("127.0.2." + std::to_string(i), kEach).host, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() == kAddresses * kEach; }));
     world.Add();
     world.Add();
@@ -247,12 +245,8 @@ TEST(Udp, ARealClientConnectsWhileThousandsOfSilentPeersTryToHoldThePlaces) {
         RelaySettings settings;
         settings.greetingTimeoutUs = 2'000'000;
         UdpRoom world(settings, c.limits);
-        std::vector<std::unique_ptr<SilentCrowd>> crowds;
-        for (const std::string& address : c.addresses) {
-            crowds.push_back(std::make_unique<SilentCrowd>(address, world.relay.Port(), c.connectionsPerAddress));
-            ASSERT_NE(crowds.back()->host, nullptr) << address;
-            world.crowds.push_back(crowds.back().get());
-        }
+        for (const std::string& address : c.addresses)
+            ASSERT_NE(world.AddCrowd(address, c.connectionsPerAddress).host, nullptr) << address;
         const size_t wanted =
             std::min(c.limits.maxPeers, c.addresses.size() * std::min(c.limits.maxPeersPerAddress, c.connectionsPerAddress));
         ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().PeerCount() >= wanted; }));
@@ -267,7 +261,7 @@ TEST(Udp, ARealClientConnectsWhileThousandsOfSilentPeersTryToHoldThePlaces) {
         RecordProperty(std::string(c.name) + " connect seconds", std::to_string(SecondsSince(start)));
         EXPECT_LE(world.mostPeers, wanted + 1);
         size_t accepted = 0;
-        for (const auto& crowd : crowds) accepted += crowd->accepted;
+        for (const auto& crowd : world.crowds) accepted += crowd->accepted;
         // Every silent connection is closed by the relay once its greeting is overdue.
         ASSERT_TRUE(world.RunUntil([&] { return world.relay.Relay().Stats().peersDropped >= accepted; }));
         EXPECT_EQ(real.State(), ClientState::ConnectedToMaster);
