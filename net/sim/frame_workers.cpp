@@ -16,7 +16,12 @@ constexpr int kRoundsBetweenYields = 64;
 
 constexpr int kMaxShare = 0xffff;
 
-uint64_t ShareWord(uint32_t frame, int jobs) { return (static_cast<uint64_t>(frame) << 32) | (static_cast<uint64_t>(jobs) << 16); }
+uint64_t ShareWord(uint32_t frame, int front, int end) {
+    return (static_cast<uint64_t>(frame) << 32) | (static_cast<uint64_t>(front) << 16) | static_cast<uint64_t>(end);
+}
+uint32_t FrameOf(uint64_t word) { return static_cast<uint32_t>(word >> 32); }
+int FrontOf(uint64_t word) { return static_cast<int>((word >> 16) & kMaxShare); }
+int EndOf(uint64_t word) { return static_cast<int>(word & kMaxShare); }
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -50,28 +55,27 @@ FrameWorkers::~FrameWorkers() {
     for (std::thread& worker : workers) worker.join();
 }
 
-void FrameWorkers::Run(int count, const std::function<void(int)>& job) {
-    if (count <= 0) return;
-    if (workers.empty()) {
-        for (int i = 0; i < count; ++i) job(i);
-        return;
-    }
+void FrameWorkers::RunShared(int count, Call call, void* context) {
     if ((count + threadCount - 1) / threadCount > kMaxShare) throw std::length_error("FrameWorkers: too many jobs in one frame");
     // Every job of the frame before has finished (jobsDone said so), but a thread may still be
-    // looking for more: it finds each share full, or marked with the new frame, and stops.
+    // looking for more: it finds each share empty, or marked with the new frame, and stops.
     const uint32_t next = frame.load(std::memory_order_relaxed) + 1;
-    currentJob = &job;
+    currentCall = call;
+    currentContext = context;
     jobCount = count;
     jobsDone.store(0, std::memory_order_relaxed);
     for (int t = 0; t < threadCount; ++t) {
         const int jobs = t < count ? (count - t + threadCount - 1) / threadCount : 0;
-        shares[t].taken.store(ShareWord(next, jobs), std::memory_order_release);
+        shares[t].word.store(ShareWord(next, 0, jobs), std::memory_order_release);
     }
     frame.store(next, std::memory_order_release);
     frame.notify_all();
-    RunJobs(next, 0);
-    for (int done = jobsDone.load(std::memory_order_acquire); done != count; done = jobsDone.load(std::memory_order_acquire))
-        WaitWhile(jobsDone, done);
+    const int ran = RunJobs(next, 0);
+    if (ran != count) {
+        jobsDone.fetch_add(ran, std::memory_order_acq_rel);
+        for (int done = jobsDone.load(std::memory_order_acquire); done != count; done = jobsDone.load(std::memory_order_acquire))
+            WaitWhile(jobsDone, done);
+    }
     if (failure) {
         std::exception_ptr thrown;
         std::swap(thrown, failure);
@@ -85,40 +89,71 @@ void FrameWorkers::WorkerLoop(int self) {
         WaitWhile(frame, seen);
         seen = frame.load(std::memory_order_acquire);
         if (stopping.load(std::memory_order_acquire)) return;
-        RunJobs(seen, self);
+        const int ran = RunJobs(seen, self);
+        if (ran == 0) continue;
+        // Read while this thread's jobs still keep the frame from ending.
+        const int count = jobCount;
+        if (jobsDone.fetch_add(ran, std::memory_order_acq_rel) + ran == count) jobsDone.notify_all();
     }
 }
 
-void FrameWorkers::RunJobs(uint32_t running, int self) {
-    for (int i = 0; i < threadCount; ++i) {
-        const int owner = (self + i) % threadCount;
-        for (int index = Take(running, owner); index >= 0; index = Take(running, owner)) RunOne(index);
+int FrameWorkers::RunJobs(uint32_t running, int self) {
+    int ran = 0;
+    for (int index = TakeOwn(running, self); index >= 0; index = TakeOwn(running, self)) {
+        RunOne(index);
+        ++ran;
     }
-}
-
-int FrameWorkers::Take(uint32_t running, int owner) {
-    std::atomic<uint64_t>& taken = shares[owner].taken;
-    uint64_t seen = taken.load(std::memory_order_acquire);
     for (;;) {
-        const auto jobs = static_cast<int>((seen >> 16) & kMaxShare);
-        const auto next = static_cast<int>(seen & kMaxShare);
-        if (static_cast<uint32_t>(seen >> 32) != running || next >= jobs) return -1;
-        if (taken.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            return owner + next * threadCount;
+        int victim = -1, most = 1;
+        for (int t = 0; t < threadCount; ++t) {
+            const int left = t == self ? 0 : Left(running, t);
+            if (left > most) {
+                most = left;
+                victim = t;
+            }
+        }
+        if (victim < 0) return ran;
+        const int index = TakeOther(running, victim);
+        if (index < 0) continue;
+        RunOne(index);
+        ++ran;
+    }
+}
+
+int FrameWorkers::Left(uint32_t running, int owner) const {
+    const uint64_t word = shares[owner].word.load(std::memory_order_relaxed);
+    return FrameOf(word) == running ? EndOf(word) - FrontOf(word) : 0;
+}
+
+int FrameWorkers::TakeOwn(uint32_t running, int self) {
+    std::atomic<uint64_t>& word = shares[self].word;
+    uint64_t seen = word.load(std::memory_order_acquire);
+    for (;;) {
+        const int front = FrontOf(seen);
+        if (FrameOf(seen) != running || front >= EndOf(seen)) return -1;
+        if (word.compare_exchange_weak(seen, seen + (uint64_t{1} << 16), std::memory_order_acq_rel, std::memory_order_acquire))
+            return self + front * threadCount;
+    }
+}
+
+int FrameWorkers::TakeOther(uint32_t running, int owner) {
+    std::atomic<uint64_t>& word = shares[owner].word;
+    uint64_t seen = word.load(std::memory_order_acquire);
+    for (;;) {
+        const int end = EndOf(seen);
+        if (FrameOf(seen) != running || end - FrontOf(seen) < 2) return -1;
+        if (word.compare_exchange_weak(seen, seen - 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            return owner + (end - 1) * threadCount;
     }
 }
 
 void FrameWorkers::RunOne(int index) {
-    // Read while this job keeps the frame running: once the last job counts itself done, the
-    // next frame may be set up.
-    const int count = jobCount;
     try {
-        (*currentJob)(index);
+        currentCall(currentContext, index);
     } catch (...) {
         std::lock_guard lock(failureMutex);
         if (!failure) failure = std::current_exception();
     }
-    if (jobsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == count) jobsDone.notify_all();
 }
 
 }  // namespace vorrel::net
