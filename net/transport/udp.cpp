@@ -45,10 +45,10 @@ constexpr int64_t kHousekeepingUs = 50'000;
 // lives is judged by its silence (kUdpPeerTimeoutMs); a peer still heard from whose
 // acknowledgements are lost on a loaded link keeps its connection and gets the command late.
 constexpr enet_uint32 kReliableGiveUpMs = 30'000;
-// A busy relay sends this many peers at a time (about a third of a millisecond on loopback),
+// A busy relay sends this many peers at a time (about two thirds of a millisecond on loopback),
 // and between two such slices reads for at most kReadBetweenSlicesUs.
-constexpr size_t kPeersPerSlice = 64;
-constexpr int64_t kReadBetweenSlicesUs = 500;
+constexpr size_t kPeersPerSlice = 128;
+constexpr int64_t kReadBetweenSlicesUs = 1000;
 
 void EnsureEnet() {
     static const bool initialised = [] {
@@ -254,7 +254,7 @@ struct UdpRelay::State : RelaySink {
     // the sockets are empty, for at most maxGatherUs. A flush costs about the same for every
     // peer however much it carries, so a relay that falls behind catches up by sending fewer,
     // fuller datagrams; stopping at a share of the flush time instead leaves it reading too
-    // little once a flush outgrew that share, and a backlog then stays in the socket buffers.
+    // little once a flush outgrows that share, and a backlog then stays in the socket buffers.
     // A quiet relay still sends at once.
     void Gather(int timeoutMs) {
         Readable(timeoutMs > 0 ? timeoutMs : 0);
@@ -462,7 +462,10 @@ public:
             listener.OnTransportDisconnected(DisconnectCause::Timeout);
             return;
         }
-        while (!closed && enet_host_service(host, &event, 0) > 0) {
+        // One service reads everything waiting in the socket; the events it queued are then
+        // taken without asking the socket again, which a client polled often would mostly find
+        // empty.
+        for (int result = enet_host_service(host, &event, 0); !closed && result > 0; result = enet_host_check_events(host, &event)) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     connected = true;
