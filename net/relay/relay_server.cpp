@@ -187,9 +187,14 @@ void RelayServer::DropSilentPeers() {
     }
 }
 
-void RelayServer::Flush() {
-    for (Peer* peer : dirty) SendQueued(*peer);
-    dirty.clear();
+void RelayServer::Flush() { FlushOldest(dirty.size()); }
+
+void RelayServer::FlushOldest(size_t count) {
+    for (; count > 0 && !dirty.empty(); --count) {
+        Peer* peer = dirty.front();
+        dirty.pop_front();
+        SendQueued(*peer);
+    }
 }
 
 void RelayServer::SendQueued(Peer& peer) {

@@ -79,6 +79,11 @@ public:
     void Update(int64_t nowUs);
     /// Sends every peer what was queued for it since the last flush.
     void Flush();
+    /// Sends at most `count` peers what was queued for them, those whose oldest message has
+    /// waited longest first, so that a transport can send a little at a time between reads.
+    void FlushOldest(size_t count);
+    /// Peers with something queued for them.
+    size_t WaitingPeers() const { return dirty.size(); }
 
     const RelayStats& Stats() const { return stats; }
     size_t PeerCount() const { return peers.size(); }
@@ -162,7 +167,8 @@ private:
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers;
     /// Peers by the time they connected, for the greeting timeout.
     std::deque<std::pair<int64_t, PeerId>> connectedAt;
-    std::vector<Peer*> dirty;
+    /// Peers with something queued, in the order their oldest queued message was queued.
+    std::deque<Peer*> dirty;
     std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools;
     // The arena lives in its first block, so the block must outlive it.
     std::vector<char> arenaBlock;

@@ -45,6 +45,10 @@ constexpr int64_t kHousekeepingUs = 50'000;
 // lives is judged by its silence (kUdpPeerTimeoutMs); a peer still heard from whose
 // acknowledgements are lost on a loaded link keeps its connection and gets the command late.
 constexpr enet_uint32 kReliableGiveUpMs = 30'000;
+// A busy relay sends this many peers at a time (about two thirds of a millisecond on loopback),
+// and between two such slices reads for at most kReadBetweenSlicesUs.
+constexpr size_t kPeersPerSlice = 128;
+constexpr int64_t kReadBetweenSlicesUs = 1000;
 
 void EnsureEnet() {
     static const bool initialised = [] {
@@ -252,20 +256,36 @@ struct UdpRelay::State : RelaySink {
     // fuller datagrams; stopping at a share of the flush time instead leaves it reading too
     // little once a flush outgrows that share, and a backlog then stays in the socket buffers.
     // A quiet relay still sends at once.
-    // ENet walks every peer place of a host each time it is serviced, so only hosts with
-    // datagrams waiting are serviced again.
     void Gather(int timeoutMs) {
         Readable(timeoutMs > 0 ? timeoutMs : 0);
         const int64_t start = SteadyMicros();
         for (size_t i = 0; i < hosts.size(); ++i) ServiceHost(i);
-        while (SteadyMicros() - start < limits.maxGatherUs && Readable(0))
+        TakeIn(start, limits.maxGatherUs);
+    }
+
+    // ENet walks every peer place of a host each time it is serviced, so only hosts with
+    // datagrams waiting are serviced again.
+    void TakeIn(int64_t start, int64_t forUs) {
+        while (SteadyMicros() - start < forUs && Readable(0))
             for (size_t i = 0; i < hosts.size(); ++i)
                 if (sockets[i].revents & POLLIN) ServiceHost(i);
     }
 
+    // The peers waiting when the flush begins are sent a slice at a time, the longest waiting
+    // first, and what arrived meanwhile is taken in between slices: an update that arrives
+    // while a long flush goes on still reaches the peers not yet sent to in it, instead of
+    // waiting for the whole flush and the next one. Peers that only then get something wait
+    // for the next flush, so a flush ends, and the time it gives to reading stays bounded.
     void Flush() {
-        relay.Flush();
-        for (ENetHost* host : hosts) enet_host_flush(host);
+        size_t left = relay.WaitingPeers();
+        while (true) {
+            const size_t slice = std::min(left, kPeersPerSlice);
+            relay.FlushOldest(slice);
+            left -= slice;
+            for (ENetHost* host : hosts) enet_host_flush(host);
+            if (left == 0) return;
+            TakeIn(SteadyMicros(), kReadBetweenSlicesUs);
+        }
     }
 
     void Housekeeping() {
@@ -306,6 +326,7 @@ struct UdpRelay::State : RelaySink {
         // ENet sends an unreliable packet longer than a datagram as reliable fragments, so what
         // was gathered for the peer leaves in datagram-sized packets cut between messages.
         const size_t fits = peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+        if (packet.size() <= fits) return SendPacket(peer, channel, packet);
         PacketReader reader(packet);
         std::span<const uint8_t> message;
         size_t start = 0, end = 0;
@@ -368,7 +389,8 @@ uint16_t UdpRelay::Port() const {
 
 void UdpRelay::Service(int timeoutMs) {
     if (!Ok()) return;
-    state->Gather(timeoutMs);
+    // Peers left waiting by the last flush are sent without waiting for traffic.
+    state->Gather(state->relay.WaitingPeers() > 0 ? 0 : timeoutMs);
     state->Housekeeping();
     state->Flush();
 }
@@ -440,7 +462,10 @@ public:
             listener.OnTransportDisconnected(DisconnectCause::Timeout);
             return;
         }
-        while (!closed && enet_host_service(host, &event, 0) > 0) {
+        // One service reads everything waiting in the socket; the events it queued are then
+        // taken without asking the socket again, which a client polled often would mostly find
+        // empty.
+        for (int result = enet_host_service(host, &event, 0); !closed && result > 0; result = enet_host_check_events(host, &event)) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     connected = true;

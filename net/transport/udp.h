@@ -6,7 +6,8 @@
 // one port (SO_REUSEPORT): the kernel hands each client address to one socket for good, and a
 // client is told one address as before. The relay takes in what arrives until its sockets are
 // empty (or for at most maxGatherUs) and then sends each peer what it gathered, so a busy relay
-// sends fewer, fuller datagrams instead of falling behind.
+// sends fewer, fuller datagrams instead of falling behind; it sends a slice of peers at a time
+// and reads between slices, so an update that arrives meanwhile need not wait for the next round.
 #pragma once
 
 #include <cstdint>
