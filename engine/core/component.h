@@ -68,6 +68,10 @@ public:
 
 protected:
     Component() = default;
+    /// Takes the component out of the frame's OnUpdate walk while it has nothing to do, until
+    /// ResumeUpdates(); it comes back in its place, as if it had never left.
+    void PauseUpdates() { wantsUpdate = false; }
+    void ResumeUpdates();
 
 private:
     friend class GameObject;
