@@ -215,6 +215,7 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
     obj.setWorldTransform(Placement(c, placed));
+    KeepPlacedFrom(c, placed);
     c.syncedStamp = placed.stamp;
     c.placedAt = ++placements;
     // The broadphase takes the shape's bare bounds, without the margin of later refreshes.
@@ -389,10 +390,19 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         moved = true;
     }
     btCollisionObject& obj = *c.object;
-    const btTransform placement = Placement(c, placed);
-    const bool unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
-    if (!unmoved) c.placedAt = ++placements;
-    obj.setWorldTransform(placement);
+    bool unmoved = false;
+    if (!moved && !c.body && SamePlacedFrom(c, placed)) {
+        // The same placement of the object gives the shape the same place; setting it again
+        // keeps Bullet's count of the object's changes.
+        unmoved = true;
+        obj.setWorldTransform(btTransform(obj.getWorldTransform()));
+    } else {
+        const btTransform placement = Placement(c, placed);
+        unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
+        if (!unmoved) c.placedAt = ++placements;
+        obj.setWorldTransform(placement);
+        KeepPlacedFrom(c, placed);
+    }
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
@@ -412,6 +422,19 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
     }
     world->updateSingleAabb(&obj);
     c.boundsFresh = Dynamics::KeepsBounds(obj);
+}
+
+bool PhysicsWorld::SamePlacedFrom(const Collider& c, const Transform::WorldPlacement& placed) {
+    // Bit for bit, as SamePlacement compares.
+    return std::memcmp(&placed.position, &c.placedFromPosition, sizeof(Vector3)) == 0 &&
+           std::memcmp(&placed.rotation, &c.placedFromRotation, sizeof(Quaternion)) == 0 &&
+           std::memcmp(&placed.scale, &c.placedFromScale, sizeof(Vector3)) == 0;
+}
+
+void PhysicsWorld::KeepPlacedFrom(Collider& c, const Transform::WorldPlacement& placed) {
+    c.placedFromPosition = placed.position;
+    c.placedFromRotation = placed.rotation;
+    c.placedFromScale = placed.scale;
 }
 
 bool PhysicsWorld::BoundsCurrent(const Collider& c) {
