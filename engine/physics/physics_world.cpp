@@ -36,6 +36,34 @@ constexpr btScalar kApartSlack = 0.01f;
 constexpr size_t kStalePairRecords = 4;
 }  // namespace
 
+namespace {
+/// What the broadphase's setAabb does when handed the bounds a moving proxy already has and
+/// its tree leaf holds them: it counts the call and moves the proxy to the front of the current
+/// stage's list, the tree and the pairs untouched. False, having done nothing, where setAabb
+/// would do more (a resting proxy, bounds outside the leaf, or bounds equal to the leaf's,
+/// which a broadphase built to leave out false updates would not relink).
+bool RestageHeldBounds(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+    if (proxy.stage == btDbvtBroadphase::STAGECOUNT) return false;
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+    const btDbvtVolume& held = proxy.leaf->volume;
+    if (!held.Contain(bounds) || !Intersect(held, bounds) || !NotEqual(held, bounds)) return false;
+    ++broadphase.m_updates_call;
+    btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+    if (proxy.links[0])
+        proxy.links[0]->links[1] = proxy.links[1];
+    else
+        from = proxy.links[1];
+    if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+    btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+    proxy.links[0] = nullptr;
+    proxy.links[1] = to;
+    if (to) to->links[0] = &proxy;
+    to = &proxy;
+    proxy.stage = broadphase.m_stageCurrent;
+    return true;
+}
+}  // namespace
+
 struct PhysicsWorld::PairFilter final : btOverlapFilterCallback {
     explicit PairFilter(const PhysicsWorld& w) : world(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -92,7 +120,8 @@ struct PhysicsWorld::Dynamics final : btDiscreteDynamicsWorld {
             if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
             auto* c = static_cast<Collider*>(obj->getUserPointer());
             if (c && c->boundsFresh) {
-                btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+                auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
+                if (RestageHeldBounds(static_cast<btDbvtBroadphase&>(*getBroadphase()), *proxy)) continue;
                 const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
                 getBroadphase()->setAabb(proxy, min, max, getDispatcher());
                 continue;
