@@ -13,9 +13,9 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner->transform; }
 ClientContext& Component::Context() const { return owner->Context(); }
 
-void Component::ResumeUpdates() {
-    if (wantsUpdate) return;
-    wantsUpdate = true;
+void Component::Resume(bool& wants) {
+    if (wants) return;
+    wants = true;
     if (enableDelivered) Context().world.ListForFrames(this);
 }
 
