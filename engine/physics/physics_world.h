@@ -151,6 +151,7 @@ private:
     friend class RigidBody;
     struct PairFilter;
     struct PairDispatcher;
+    struct Broadphase;
     struct Dynamics;
     struct ContactPair {
         Collider* a;
