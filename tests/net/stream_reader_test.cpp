@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,30 @@ wire::ServerMessage Batch(uint32_t tick, int sender) {
     return m;
 }
 
+/// Equal, floats bit for bit (a damaged float may read as NaN).
+bool SameValue(const PropertyValue& a, const PropertyValue& b) {
+    if (a.Type() != b.Type()) return false;
+    if (const auto* v = std::get_if<Vector3>(&a.Raw())) {
+        const Vector3& w = std::get<Vector3>(b.Raw());
+        return std::memcmp(&v->x, &w.x, sizeof v->x) == 0 && std::memcmp(&v->y, &w.y, sizeof v->y) == 0 &&
+               std::memcmp(&v->z, &w.z, sizeof v->z) == 0;
+    }
+    if (const auto* f = std::get_if<float>(&a.Raw())) return std::memcmp(f, &std::get<float>(b.Raw()), sizeof *f) == 0;
+    return a.Raw() == b.Raw();
+}
+
 /// Reads `bytes` with both readers and checks the reader gives what the generated parser does.
+void ExpectSameAsParser(const std::vector<uint8_t>& bytes);
+
+/// Whatever the reader takes, the generated parser takes too and reads the same. True when the
+/// reader took it.
+bool ExpectNoMoreThanTheParser(const std::vector<uint8_t>& bytes) {
+    StreamBatchReader reader;
+    if (!reader.Read(bytes)) return false;
+    ExpectSameAsParser(bytes);
+    return true;
+}
+
 void ExpectSameAsParser(const std::vector<uint8_t>& bytes) {
     wire::ServerMessage parsed;
     ASSERT_TRUE(parsed.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
@@ -42,7 +67,7 @@ void ExpectSameAsParser(const std::vector<uint8_t>& bytes) {
         for (int i = 0; i < batch.views(v).values_size(); ++i) {
             PropertyValue expected;
             FromWire(batch.views(v).values(i), expected);
-            EXPECT_TRUE(values[static_cast<size_t>(i)].Raw() == expected.Raw()) << "view " << v << " value " << i;
+            EXPECT_TRUE(SameValue(values[static_cast<size_t>(i)], expected)) << "view " << v << " value " << i;
         }
     }
 }
@@ -121,6 +146,39 @@ TEST(StreamBatchReader, LeavesWhatItDoesNotTakeToTheParser) {
     wrongType[2] = 0x0d;  // the tick as a fixed32
     EXPECT_FALSE(reader.Read(wrongType));
     EXPECT_TRUE(reader.Read(plain));
+}
+
+TEST(StreamBatchReader, TakesNothingFromDamagedBatchesThatTheParserWouldReadOtherwise) {
+    wire::ServerMessage m = Batch(77, 5);
+    for (int v = 0; v < 3; ++v) {
+        auto* view = m.mutable_stream()->add_views();
+        view->set_view_id(5001 + v);
+        ToWire(PropertyValue(Vector3{1.5f, -2, 3}), view->add_values());
+        ToWire(PropertyValue(7), view->add_values());
+        ToWire(PropertyValue(IntArray{1, -2}), view->add_values());
+        ToWire(PropertyValue(ByteArray{9, 8}), view->add_values());
+        ToWire(PropertyValue(true), view->add_values());
+    }
+    const std::vector<uint8_t> plain = Bytes(m);
+    std::mt19937 dice(12345);
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<uint8_t> bytes = plain;
+        const int changes = 1 + static_cast<int>(dice() % 3);
+        for (int c = 0; c < changes; ++c) {
+            const size_t at = dice() % bytes.size();
+            switch (dice() % 3) {
+                case 0: bytes[at] = static_cast<uint8_t>(dice()); break;
+                case 1: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+                default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(dice())); break;
+            }
+            if (bytes.empty()) bytes.push_back(0);
+        }
+        taken += ExpectNoMoreThanTheParser(bytes);
+        if (HasFailure()) return;
+    }
+    // Most damage breaks the framing, but a fair share leaves a batch the reader takes.
+    EXPECT_GT(taken, 500);
 }
 
 }  // namespace
