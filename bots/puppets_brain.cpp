@@ -73,7 +73,15 @@ PuppetsBrain::Look PuppetsBrain::LookAround(Bot& bot) {
     look.result = screen->ResultShown();
     look.clockShown = screen->ClockShown();
     if (PuppetsModeManager* manager = PuppetsModeManager::Instance) {
-        look.doorsOpen = manager->LeftDoor && manager->LeftDoor->transform.EulerAngles().y != 0;
+        if (const GameObject* door = manager->LeftDoor.Get()) {
+            const uint64_t stamp = door->transform.ChangeStamp();
+            if (door->InstanceId() != doorId || stamp != doorStamp) {
+                doorId = door->InstanceId();
+                doorStamp = stamp;
+                doorTurned = door->transform.EulerAngles().y != 0;
+            }
+            look.doorsOpen = doorTurned;
+        }
         look.raceOn = manager->startLine && !manager->startLine->ActiveSelf();
     }
     if (GhostDoll* doll = GhostDoll::Instance) look.watching = AnyShown(doll->RedLight);

@@ -44,6 +44,11 @@ private:
     bool wasWatching = false;
     Slip lastSlip = Slip::None;
     double quitAt = -1;
+    // Whether the left door stood turned, for that door object at that change of its placement:
+    // its angles are worked out again only when it has moved.
+    uint64_t doorId = 0;
+    uint64_t doorStamp = 0;
+    bool doorTurned = false;
 };
 
 /// The Puppets entry of the mode table (its scene registered).

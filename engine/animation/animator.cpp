@@ -48,6 +48,12 @@ void Animator::SetTrigger(std::string_view name) {
     Parameter& p = Find(name);
     setTriggers += !p.triggerSet;
     p.triggerSet = true;
+    if (!playback) ResumeLateUpdates();
+}
+
+void Animator::StopPlayback() {
+    playback = false;
+    if (setTriggers > 0) ResumeLateUpdates();
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -73,7 +79,9 @@ void Animator::Rebind() {
 }
 
 void Animator::OnLateUpdate() {
-    if (playback || setTriggers == 0) return;
+    // Nothing to consume: the animator waits for a trigger or the end of playback outside the
+    // frame's walk.
+    if (playback || setTriggers == 0) return PauseLateUpdates();
     for (Parameter& p : parameters)
         if (p.triggerSet) {
             p.triggerSet = false;

@@ -35,7 +35,7 @@ public:
 
     /// In playback mode the state machine does not run: triggers wait.
     void StartPlayback() { playback = true; }
-    void StopPlayback() { playback = false; }
+    void StopPlayback();
     bool InPlayback() const { return playback; }
 
     /// Binds to the model under this object as it is now. Runs by itself whenever the animator is

@@ -45,6 +45,7 @@ void AudioSource::Play() {
     paused = false;
     time = pitch < 0 ? clip->length : 0;
     Log(*clip, 1, false);
+    ResumeUpdates();
 }
 
 void AudioSource::Stop() {
@@ -57,14 +58,18 @@ void AudioSource::Pause() {
     if (playing) paused = true;
 }
 
-void AudioSource::UnPause() { paused = false; }
+void AudioSource::UnPause() {
+    paused = false;
+    if (playing) ResumeUpdates();
+}
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (CanPlay(oneShot)) Log(*oneShot, volumeScale, true);
 }
 
 void AudioSource::OnUpdate() {
-    if (!IsPlaying()) return;
+    // A silent source waits for Play or UnPause outside the frame's walk.
+    if (!IsPlaying()) return PauseUpdates();
     if (!clip) {
         Stop();
         return;

@@ -13,6 +13,12 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner->transform; }
 ClientContext& Component::Context() const { return owner->Context(); }
 
+void Component::Resume(bool& wants) {
+    if (wants) return;
+    wants = true;
+    if (enableDelivered) Context().world.ListForFrames(this);
+}
+
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

@@ -68,11 +68,20 @@ public:
 
 protected:
     Component() = default;
+    /// Takes the component out of the frame's OnUpdate walk while it has nothing to do, until
+    /// ResumeUpdates(); it comes back in its place, as if it had never left. The same for
+    /// OnLateUpdate.
+    void PauseUpdates() { wantsUpdate = false; }
+    void ResumeUpdates() { Resume(wantsUpdate); }
+    void PauseLateUpdates() { wantsLateUpdate = false; }
+    void ResumeLateUpdates() { Resume(wantsLateUpdate); }
 
 private:
     friend class GameObject;
     friend class ObjectWorld;
     friend class PhysicsWorld;
+
+    void Resume(bool& wants);
 
     GameObject* owner = nullptr;
     bool enabled = true;

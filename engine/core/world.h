@@ -68,6 +68,8 @@ public:
     void Deactivate(Component* component);
 
 private:
+    friend class Component;
+
     template <class Call>
     void RunPerFrame(std::vector<Component*>& list, bool Component::*wants, bool Component::*listed, const char* what,
                      Call call);

@@ -69,7 +69,11 @@ private:
     uint64_t syncedStamp = 0;
     int syncedLayer = 0;
     Vector3 syncedScale;
-    Vector3 syncedPosition;
+    // The object's world placement the shape was last placed from, kept for a collider
+    // without a body (only the world moves its shape).
+    Vector3 placedFromPosition;
+    Quaternion placedFromRotation;
+    Vector3 placedFromScale;
     int64_t awakeUntilStep = 0;
     /// The world's placement count when this collider's shape last moved or changed scale.
     uint64_t placedAt = 0;

@@ -6,6 +6,10 @@
 #include <exception>
 #include <string>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
@@ -80,6 +84,105 @@ struct PhysicsWorld::PairDispatcher final : btCollisionDispatcher {
     btManifoldArray manifolds;
 };
 
+namespace {
+/// Bullet's overlap test of two tree volumes, without its trip through memory for the result.
+bool Overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE__)
+    const __m128 apart = _mm_or_ps(_mm_cmplt_ps(_mm_load_ps(b.Maxs()), _mm_load_ps(a.Mins())),
+                                   _mm_cmplt_ps(_mm_load_ps(a.Maxs()), _mm_load_ps(b.Mins())));
+    return (_mm_movemask_ps(apart) & 7) == 0;
+#else
+    return Intersect(a, b);
+#endif
+}
+}  // namespace
+
+/// Bullet's broadphase of two bounding volume trees, whose update of a moving proxy that stays
+/// near its leaf is taken step for step from Bullet's own, except that the pairs of a proxy that
+/// left its leaf are searched for by a walk of each tree against that one leaf, where Bullet
+/// pairs two trees in general: the same nodes met in the same order, so the same pairs in the
+/// same order. A proxy joining the moving ones or jumping away goes to Bullet's update.
+struct PhysicsWorld::Broadphase final : btDbvtBroadphase {
+    void setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(handle);
+        btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+        if (proxy->stage == STAGECOUNT || m_deferedcollide || !Intersect(proxy->leaf->volume, bounds))
+            return btDbvtBroadphase::setAabb(handle, aabbMin, aabbMax, dispatcher);
+        ++m_updates_call;
+        const btVector3 delta = aabbMin - proxy->m_aabbMin;
+        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+        if (delta[0] < 0) velocity[0] = -velocity[0];
+        if (delta[1] < 0) velocity[1] = -velocity[1];
+        if (delta[2] < 0) velocity[2] = -velocity[2];
+        const bool relaid = m_sets[0].update(proxy->leaf, bounds, velocity, gDbvtMargin);
+        if (relaid) ++m_updates_done;
+        Restage(*proxy);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        if (!relaid) return;
+        m_needcleanup = true;
+        PairWithTree(m_sets[1], *proxy);
+        PairWithTree(m_sets[0], *proxy);
+    }
+
+    /// Moves the proxy to the front of the current stage's list.
+    void Restage(btDbvtProxy& proxy) {
+        btDbvtProxy*& from = m_stageRoots[proxy.stage];
+        if (proxy.links[0])
+            proxy.links[0]->links[1] = proxy.links[1];
+        else
+            from = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+        btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = to;
+        if (to) to->links[0] = &proxy;
+        to = &proxy;
+        proxy.stage = m_stageCurrent;
+    }
+
+    /// What setAabb does when handed the bounds a moving proxy already has and its leaf holds
+    /// them: it counts the call and restages the proxy, the trees and the pairs untouched. False,
+    /// having done nothing, where it would do more (a resting proxy, bounds outside the leaf, or
+    /// bounds equal to the leaf's, which a broadphase built to leave out false updates would
+    /// not restage).
+    bool RestageHeldBounds(btDbvtProxy& proxy) {
+        if (proxy.stage == STAGECOUNT) return false;
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+        const btDbvtVolume& held = proxy.leaf->volume;
+        if (!held.Contain(bounds) || !Intersect(held, bounds) || !NotEqual(held, bounds)) return false;
+        ++m_updates_call;
+        Restage(proxy);
+        return true;
+    }
+
+    /// Offers the pair cache every leaf of the tree whose volume meets the proxy's leaf, in the
+    /// order of Bullet's search of a tree against a leaf: depth first, second child first.
+    void PairWithTree(const btDbvt& tree, btDbvtProxy& proxy) {
+        const btDbvtNode* leaf = proxy.leaf;
+        if (!tree.m_root || !leaf) return;
+        // Each level down adds one node to the stack at most.
+        const size_t deepest = static_cast<size_t>(tree.m_leaves) + 2;
+        if (stack.size() < deepest) stack.resize(deepest);
+        const btDbvtNode** top = stack.data();
+        *top++ = tree.m_root;
+        while (top != stack.data()) {
+            const btDbvtNode* node = *--top;
+            if (node == leaf || !Overlap(node->volume, leaf->volume)) continue;
+            if (node->isinternal()) {
+                *top++ = node->childs[0];
+                *top++ = node->childs[1];
+                continue;
+            }
+            m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(node->data), &proxy);
+            ++m_newpairs;
+        }
+    }
+
+    std::vector<const btDbvtNode*> stack;
+};
+
 struct PhysicsWorld::Dynamics final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
@@ -92,7 +195,8 @@ struct PhysicsWorld::Dynamics final : btDiscreteDynamicsWorld {
             if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
             auto* c = static_cast<Collider*>(obj->getUserPointer());
             if (c && c->boundsFresh) {
-                btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+                auto* proxy = static_cast<btDbvtProxy*>(obj->getBroadphaseHandle());
+                if (static_cast<Broadphase*>(getBroadphase())->RestageHeldBounds(*proxy)) continue;
                 const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
                 getBroadphase()->setAabb(proxy, min, max, getDispatcher());
                 continue;
@@ -119,7 +223,7 @@ PhysicsWorld::PhysicsWorld(ClientContext& ctx, int pooledPairs) : context(ctx) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(pooledPairs, 1);
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<Broadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<Dynamics>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setGravity(ToBullet(gravity));
@@ -215,6 +319,7 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
     obj.setWorldTransform(Placement(c, placed));
+    KeepPlacedFrom(c, placed);
     c.syncedStamp = placed.stamp;
     c.placedAt = ++placements;
     // The broadphase takes the shape's bare bounds, without the margin of later refreshes.
@@ -389,10 +494,19 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         moved = true;
     }
     btCollisionObject& obj = *c.object;
-    const btTransform placement = Placement(c, placed);
-    const bool unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
-    if (!unmoved) c.placedAt = ++placements;
-    obj.setWorldTransform(placement);
+    bool unmoved = false;
+    if (!moved && !c.body && SamePlacedFrom(c, placed)) {
+        // The same placement of the object gives the shape the same place; setting it again
+        // keeps Bullet's count of the object's changes.
+        unmoved = true;
+        obj.setWorldTransform(btTransform(obj.getWorldTransform()));
+    } else {
+        const btTransform placement = Placement(c, placed);
+        unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
+        if (!unmoved) c.placedAt = ++placements;
+        obj.setWorldTransform(placement);
+        KeepPlacedFrom(c, placed);
+    }
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
         // A kinematic body keeps its previous placement as the interpolation transform, from
@@ -412,6 +526,19 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
     }
     world->updateSingleAabb(&obj);
     c.boundsFresh = Dynamics::KeepsBounds(obj);
+}
+
+bool PhysicsWorld::SamePlacedFrom(const Collider& c, const Transform::WorldPlacement& placed) {
+    // Bit for bit, as SamePlacement compares.
+    return std::memcmp(&placed.position, &c.placedFromPosition, sizeof(Vector3)) == 0 &&
+           std::memcmp(&placed.rotation, &c.placedFromRotation, sizeof(Quaternion)) == 0 &&
+           std::memcmp(&placed.scale, &c.placedFromScale, sizeof(Vector3)) == 0;
+}
+
+void PhysicsWorld::KeepPlacedFrom(Collider& c, const Transform::WorldPlacement& placed) {
+    c.placedFromPosition = placed.position;
+    c.placedFromRotation = placed.rotation;
+    c.placedFromScale = placed.scale;
 }
 
 bool PhysicsWorld::BoundsCurrent(const Collider& c) {

@@ -151,6 +151,7 @@ private:
     friend class RigidBody;
     struct PairFilter;
     struct PairDispatcher;
+    struct Broadphase;
     struct Dynamics;
     struct ContactPair {
         Collider* a;
@@ -185,6 +186,10 @@ private:
     static void ExaminePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
     /// Where the collider's shape stands in the world, from its object's transform.
     static btTransform Placement(const Collider& collider, const Transform::WorldPlacement& placed);
+    /// Whether the collider was last placed from this same placement of its object, bit for
+    /// bit; only for one without a body, whose shape nothing else moves.
+    static bool SamePlacedFrom(const Collider& collider, const Transform::WorldPlacement& placed);
+    static void KeepPlacedFrom(Collider& collider, const Transform::WorldPlacement& placed);
     bool ShouldPair(const Collider& a, const Collider& b) const;
 
     void StepFrame();

@@ -115,7 +115,7 @@ void Character::OnUpdate() {
 }
 
 void Character::FootstepStep() {
-    if (IsMine() || _characterState != CharacterState::Move) return;
+    if (_characterState != CharacterState::Move) return;
     StepCounter += vorrel::DeltaTime();
     if (StepCounter <= StepCycle) return;
     StepCounter = 0;

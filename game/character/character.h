@@ -124,6 +124,7 @@ private:
     void SetupOwnCopy();
     void SetupRemoteCopy();
     void RegisterRemoteCalls();
+    /// The footsteps of another player's character, whose OnUpdate has found it not ours.
     void FootstepStep();
     void LogRefusal(const char* call, int sender, const char* reason) const;
 

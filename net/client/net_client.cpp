@@ -57,6 +57,21 @@ bool KeysFit(const Properties& table) {
     return std::all_of(table.begin(), table.end(), [](const auto& entry) { return NameFits("a property key", entry.first); });
 }
 
+/// A parsed batch, read as StreamBatchReader gives it; its values go through `scratch`.
+struct ParsedBatch {
+    const wire::StreamBatch& batch;
+    std::vector<PropertyValue>& scratch;
+    uint32_t tick() const { return batch.tick(); }
+    int32_t sender() const { return batch.sender(); }
+    size_t views_size() const { return static_cast<size_t>(batch.views_size()); }
+    int32_t view_id(size_t view) const { return batch.views(static_cast<int>(view)).view_id(); }
+    std::span<const PropertyValue> Values(size_t view) const {
+        const wire::ViewState& state = batch.views(static_cast<int>(view));
+        scratch.resize(static_cast<size_t>(state.values_size()));
+        for (int i = 0; i < state.values_size(); ++i) FromWire(state.values(i), scratch[static_cast<size_t>(i)]);
+        return scratch;
+    }
+};
 }  // namespace
 
 struct NetClient::Instance {
@@ -441,6 +456,11 @@ void NetClient::ReceiveStage() {
             break;
         }
         inboxRead += reader.Offset();
+        if (streamReader.Read(bytes)) {
+            ++stats.messagesDispatched;
+            OnStream(streamReader);
+            continue;
+        }
         // Parsed messages pile up in the arena's first block; clearing it every few keeps
         // them there without a clear per message.
         if (arenaMessages >= kMessagesPerArenaReset) {
@@ -587,7 +607,7 @@ void NetClient::Dispatch(wire::ServerMessage& m) {
                 if (NetView* v = GetView(id)) v->ownerActor = it->second->owner;
             return;
         }
-        case Out::kStream: return OnStream(m.stream());
+        case Out::kStream: return OnStream(ParsedBatch{m.stream(), valueScratch});
         default: return;
     }
 }
@@ -932,26 +952,26 @@ void NetClient::SendTransfer(NetView& view, int newOwner) {
 
 // ---- streams ----
 
-void NetClient::OnStream(const wire::StreamBatch& batch) {
+template <class Batch>
+void NetClient::OnStream(const Batch& batch) {
     Player* sender = FindPlayer(batch.sender());
     if (!sender || sender->isLocal) return;
     // Newest wins: an update older than one already applied is stale.
     if (batch.tick() <= sender->lastStreamTick) return;
     sender->lastStreamTick = batch.tick();
-    for (const auto& state : batch.views()) {
-        NetView* view = GetView(state.view_id());
+    for (size_t v = 0; v < batch.views_size(); ++v) {
+        const int id = batch.view_id(v);
+        NetView* view = GetView(id);
         if (!view) {
-            if (LogOn()) LogWarning(fmt::format("state stream for view {}, which does not exist here", state.view_id()));
+            if (LogOn()) LogWarning(fmt::format("state stream for view {}, which does not exist here", id));
             continue;
         }
         if (view->OwnerActorNr() != batch.sender() && view->ControllerActorNr() != batch.sender()) continue;
-        valueScratch.resize(static_cast<size_t>(state.values_size()));
-        for (int i = 0; i < state.values_size(); ++i) FromWire(state.values(i), valueScratch[static_cast<size_t>(i)]);
         NetMessageInfo info;
         info.Sender = sender;
         info.SenderActor = batch.sender();
         info.View = view;
-        view->ReadStream(valueScratch, info);
+        view->ReadStream(batch.Values(v), info);
         ++stats.streamUpdatesApplied;
     }
 }

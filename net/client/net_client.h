@@ -29,6 +29,7 @@
 #include "net/client/room.h"
 #include "net/core/property_value.h"
 #include "net/core/types.h"
+#include "net/core/wire.h"
 #include "net/transport/transport.h"
 
 namespace google::protobuf {
@@ -216,7 +217,9 @@ private:
     void MoveToNode(const wire::Redirect& redirect);
     void OnRequestFailed(const wire::OperationFailed& failed);
     void OnInstantiate(wire::Instantiate& message);
-    void OnStream(const wire::StreamBatch& batch);
+    /// Applies a stream batch, as a StreamBatchReader gives it.
+    template <class Batch>
+    void OnStream(const Batch& batch);
     void LeaveRoomLocally();
     /// Ends the session; the disconnect reaches the callbacks after what already arrived, or
     /// alone when `dropPending`.
@@ -277,6 +280,7 @@ private:
     double serverTimeOffset = 0;
 
     std::vector<PropertyValue> valueScratch;
+    StreamBatchReader streamReader;
     // The arena lives in its first block, so the block must outlive it.
     std::vector<char> arenaBlock;
     std::unique_ptr<google::protobuf::Arena> arena;

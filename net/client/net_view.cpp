@@ -126,7 +126,7 @@ void NetView::Invoke(std::string_view method, RpcArgs args, const NetMessageInfo
 }
 
 void NetView::WriteStream(std::vector<PropertyValue>& values) {
-    NetStream stream(values, true);
+    NetStream stream(values);
     NetClient* net = Client();
     NetMessageInfo info;
     info.Sender = net ? &net->LocalPlayer() : nullptr;
@@ -135,9 +135,9 @@ void NetView::WriteStream(std::vector<PropertyValue>& values) {
     RunObservers(stream, info);
 }
 
-void NetView::ReadStream(std::vector<PropertyValue>& values, const NetMessageInfo& info) {
+void NetView::ReadStream(std::span<const PropertyValue> values, const NetMessageInfo& info) {
     CollectObservers();
-    NetStream stream(values, false);
+    NetStream stream(values);
     RunObservers(stream, info);
 }
 

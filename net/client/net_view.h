@@ -41,14 +41,19 @@ struct NetMessageInfo {
 /// client reads them back in the same order with ReceiveNext.
 class NetStream {
 public:
-    NetStream(std::vector<PropertyValue>& values, bool writing) : values(values), writing(writing) {}
+    /// Writes into `values`.
+    explicit NetStream(std::vector<PropertyValue>& values) : written(&values), values(values) {}
+    /// Reads `values`, which must outlive the stream.
+    explicit NetStream(std::span<const PropertyValue> values) : values(values) {}
 
-    bool IsWriting() const { return writing; }
-    bool IsReading() const { return !writing; }
-    /// Appends a value (anything a PropertyValue is made from).
+    bool IsWriting() const { return written != nullptr; }
+    bool IsReading() const { return written == nullptr; }
+    /// Appends a value (anything a PropertyValue is made from); a stream being read takes none.
     template <class T>
     void SendNext(T&& value) {
-        values.emplace_back(std::forward<T>(value));
+        if (!written) return;
+        written->emplace_back(std::forward<T>(value));
+        values = *written;
     }
     /// The next value as T; T's default (logged) when the stream holds another type or runs out.
     template <class T>
@@ -62,7 +67,7 @@ public:
     /// Writes `value` when writing, reads it when reading.
     template <class T>
     void Serialize(T& value) {
-        if (writing)
+        if (IsWriting())
             SendNext(value);
         else
             value = ReceiveNext<T>();
@@ -71,8 +76,8 @@ public:
 
 private:
     void ReportExhausted() const;
-    std::vector<PropertyValue>& values;
-    bool writing;
+    std::vector<PropertyValue>* written = nullptr;
+    std::span<const PropertyValue> values;
     size_t readIndex = 0;
 };
 
@@ -219,7 +224,7 @@ public:
     // Used by the client library.
     void Invoke(std::string_view method, RpcArgs args, const NetMessageInfo& info);
     void WriteStream(std::vector<PropertyValue>& values);
-    void ReadStream(std::vector<PropertyValue>& values, const NetMessageInfo& info);
+    void ReadStream(std::span<const PropertyValue> values, const NetMessageInfo& info);
     bool HasObservers();
 
 private:

@@ -1,5 +1,8 @@
 #include "net/core/wire.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vorrel::net {
 
 namespace {
@@ -36,6 +39,139 @@ bool ReadVarint(std::span<const uint8_t> data, size_t& offset, uint64_t& v) {
 }
 
 uint64_t Tag(int field) { return (static_cast<uint64_t>(field) << 3) | kLengthDelimited; }
+
+constexpr uint32_t kVarint = 0, kFixed32 = 5;
+constexpr uint32_t kServerStreamField = 15;
+
+static_assert(std::endian::native == std::endian::little, "fixed-width wire fields are read as they lie");
+
+/// Walks protobuf wire bytes; each read is false at the first thing outside the plain form
+/// StreamBatchReader takes.
+struct WireCursor {
+    const uint8_t* p;
+    const uint8_t* end;
+
+    bool Done() const { return p == end; }
+    /// A varint of at most five bytes whose value fits 32 bits.
+    bool Varint32(uint32_t& v) {
+        if (p != end && *p < 0x80) {
+            v = *p++;
+            return true;
+        }
+        uint32_t r = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (p == end) return false;
+            const uint8_t b = *p++;
+            if (i == 4 && b > 0x0f) return false;
+            r |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
+            if (!(b & 0x80)) {
+                v = r;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Tag(uint32_t& field, uint32_t& type) {
+        uint32_t tag = 0;
+        if (!Varint32(tag)) return false;
+        field = tag >> 3;
+        type = tag & 7;
+        return field != 0;
+    }
+    bool Nested(WireCursor& inner) {
+        uint32_t size = 0;
+        if (!Varint32(size) || size > static_cast<size_t>(end - p)) return false;
+        inner = {p, p + size};
+        p += size;
+        return true;
+    }
+    bool Float(float& f) {
+        if (end - p < 4) return false;
+        std::memcpy(&f, p, sizeof f);
+        p += 4;
+        return true;
+    }
+};
+
+int32_t ZigZag32(uint32_t v) { return static_cast<int32_t>((v >> 1) ^ (0u - (v & 1))); }
+
+bool ReadIntArray(WireCursor in, IntArray& items) {
+    while (!in.Done()) {
+        uint32_t field = 0, type = 0, v = 0;
+        if (!in.Tag(field, type) || field != 1) return false;
+        if (type == kVarint) {
+            if (!in.Varint32(v)) return false;
+            items.push_back(ZigZag32(v));
+        } else if (type == kLengthDelimited) {
+            WireCursor packed{};
+            if (!in.Nested(packed)) return false;
+            while (!packed.Done()) {
+                if (!packed.Varint32(v)) return false;
+                items.push_back(ZigZag32(v));
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadVector(WireCursor in, Vector3& out) {
+    float xyz[3] = {0, 0, 0};
+    while (!in.Done()) {
+        uint32_t field = 0, type = 0;
+        if (!in.Tag(field, type) || field > 3 || type != kFixed32 || !in.Float(xyz[field - 1])) return false;
+    }
+    out = {xyz[0], xyz[1], xyz[2]};
+    return true;
+}
+
+/// One value's fields into `out`. Where several kinds are set the last counts, as in the
+/// generated parser's oneof.
+bool ReadValue(WireCursor in, PropertyValue& out) {
+    uint32_t seen = 0;
+    while (!in.Done()) {
+        uint32_t field = 0, type = 0, v = 0;
+        if (!in.Tag(field, type) || field > 7 || (seen & (1u << field)) != 0) return false;
+        seen |= 1u << field;
+        WireCursor inner{};
+        switch (field) {
+            case 1:
+                if (type != kVarint || !in.Varint32(v)) return false;
+                out.Raw() = ZigZag32(v);
+                break;
+            case 2:
+                if (type != kVarint || !in.Varint32(v)) return false;
+                out.Raw() = v != 0;
+                break;
+            case 3: {
+                float f = 0;
+                if (type != kFixed32 || !in.Float(f)) return false;
+                out.Raw() = f;
+                break;
+            }
+            case 5:
+                if (type != kLengthDelimited || !in.Nested(inner)) return false;
+                if (!ReadIntArray(inner, out.Raw().emplace<IntArray>())) return false;
+                break;
+            case 6: {
+                Vector3 vector;
+                if (type != kLengthDelimited || !in.Nested(inner) || !ReadVector(inner, vector)) return false;
+                out.Raw() = vector;
+                break;
+            }
+            case 7:
+                if (type != kLengthDelimited || !in.Nested(inner)) return false;
+                out.Raw() = ByteArray(inner.p, inner.end);
+                break;
+            default:
+                // Strings are checked for UTF-8 by the generated parser.
+                return false;
+        }
+    }
+    if (seen == 0) out.Raw() = std::monostate{};
+    return true;
+}
 
 }  // namespace
 
@@ -139,6 +275,49 @@ void AppendMessage(Bytes& packet, int bodyField, const google::protobuf::Message
     p = WriteVarint(p, bodyTag);
     p = WriteVarint(p, bodySize);
     body.SerializeWithCachedSizesToArray(p);
+}
+
+bool StreamBatchReader::Read(std::span<const uint8_t> message) {
+    views.clear();
+    size_t used = 0;
+    tick_ = 0;
+    sender_ = 0;
+    WireCursor top{message.data(), message.data() + message.size()};
+    WireCursor batch{};
+    uint32_t field = 0, type = 0, v = 0;
+    if (!top.Tag(field, type) || field != kServerStreamField || type != kLengthDelimited || !top.Nested(batch) ||
+        !top.Done())
+        return false;
+    while (!batch.Done()) {
+        if (!batch.Tag(field, type)) return false;
+        if (field == 1 || field == 3) {
+            if (type != kVarint || !batch.Varint32(v)) return false;
+            if (field == 1)
+                tick_ = v;
+            else
+                sender_ = static_cast<int32_t>(v);
+            continue;
+        }
+        WireCursor state{};
+        if (field != 2 || type != kLengthDelimited || !batch.Nested(state)) return false;
+        View view{0, used, 0};
+        while (!state.Done()) {
+            if (!state.Tag(field, type)) return false;
+            if (field == 1) {
+                if (type != kVarint || !state.Varint32(v)) return false;
+                view.id = static_cast<int32_t>(v);
+                continue;
+            }
+            WireCursor value{};
+            if (field != 2 || type != kLengthDelimited || !state.Nested(value)) return false;
+            // Values are kept from one batch to the next, so that their storage is reused.
+            if (used == values.size()) values.emplace_back();
+            if (!ReadValue(value, values[used++])) return false;
+            ++view.count;
+        }
+        views.push_back(view);
+    }
+    return true;
 }
 
 bool PacketReader::Next(std::span<const uint8_t>& message) {

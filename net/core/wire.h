@@ -37,6 +37,35 @@ inline void AppendFramed(Bytes& packet, std::span<const uint8_t> framed) {
 
 /// Walks the entries of a packet. Next() gives each message's bytes; a packet whose framing
 /// is broken stops the walk and reports Broken().
+/// Reads a server message that carries one state stream batch straight from its bytes, for
+/// the many batches of every frame: the generated parser builds a message tree for each. It
+/// takes only the plain form a relay writes (each known field with its own wire type, numbers
+/// that fit 32 bits, no strings, no field of a value twice); Read() is false for anything else,
+/// which the generated parser then reads as ever.
+class StreamBatchReader {
+public:
+    bool Read(std::span<const uint8_t> message);
+    uint32_t tick() const { return tick_; }
+    int32_t sender() const { return sender_; }
+    size_t views_size() const { return views.size(); }
+    int32_t view_id(size_t view) const { return views[view].id; }
+    /// The view's values, in order, until the next Read().
+    std::span<const PropertyValue> Values(size_t view) const {
+        return std::span<const PropertyValue>(values).subspan(views[view].first, views[view].count);
+    }
+
+private:
+    struct View {
+        int32_t id;
+        size_t first;
+        size_t count;
+    };
+    uint32_t tick_ = 0;
+    int32_t sender_ = 0;
+    std::vector<View> views;
+    std::vector<PropertyValue> values;
+};
+
 class PacketReader {
 public:
     explicit PacketReader(std::span<const uint8_t> packet) : data(packet) {}

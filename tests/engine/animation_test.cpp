@@ -65,6 +65,35 @@ TEST_F(AnimationTest, TriggerIsConsumedOnceByTheRunningStateMachine) {
     EXPECT_EQ(animator->TriggerFiredCount("Punch"), 3) << "resetting a trigger that is not set leaves the others set";
 }
 
+// Sets a trigger from its own OnLateUpdate, in the middle of the frame's walk.
+class Puncher : public Component {
+public:
+    Animator* animator = nullptr;
+    void OnLateUpdate() override {
+        if (animator) animator->SetTrigger("Punch");
+        animator = nullptr;
+    }
+};
+
+TEST_F(AnimationTest, ATriggerSetInTheLateWalkIsConsumedWhenTheWalkReachesTheAnimator) {
+    // Set by a component made before the animator, the trigger is consumed in the same frame;
+    // by one made after it, in the next.
+    for (const bool puncherFirst : {true, false}) {
+        Puncher* puncher = puncherFirst ? CreateObject("Puncher")->Add<Puncher>() : nullptr;
+        Animator* animator = CreateObject("Model")->Add<Animator>();
+        if (!puncher) puncher = CreateObject("Puncher")->Add<Puncher>();
+        for (int i = 0; i < 3; ++i) ctx.Tick(0.02f);
+        puncher->animator = animator;
+        ctx.Tick(0.02f);
+        EXPECT_EQ(animator->TriggerFiredCount("Punch"), puncherFirst ? 1 : 0) << puncherFirst;
+        ctx.Tick(0.02f);
+        EXPECT_EQ(animator->TriggerFiredCount("Punch"), 1) << puncherFirst;
+        Destroy(&animator->gameObject());
+        Destroy(&puncher->gameObject());
+        ctx.Tick(0.02f);
+    }
+}
+
 TEST_F(AnimationTest, SwappingTheModelWhileOffRebindsToTheNewOne) {
     GameObject* root = CreateObject("SkinRoot");
     CreateObject("Skin_1", &root->transform);

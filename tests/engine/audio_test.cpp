@@ -68,6 +68,42 @@ TEST_F(AudioTest, PauseHoldsTheTimeAndStopRewinds) {
     EXPECT_EQ(source->Time(), 0);
 }
 
+// Starts a source from its own OnUpdate, in the middle of the frame's walk.
+class Starter : public Component {
+public:
+    AudioSource* source = nullptr;
+    int startOnFrame = -1;
+    int frame = 0;
+    void OnUpdate() override {
+        if (frame++ == startOnFrame) source->Play();
+    }
+};
+
+TEST_F(AudioTest, ASilentSourceAdvancesAgainFromTheFrameItIsPlayedIn) {
+    // A starter made before the source plays it ahead of it in the frame, one made after it
+    // behind it: the source advances in the same frame in the first case only.
+    for (const bool starterFirst : {true, false}) {
+        Starter* starter = starterFirst ? CreateObject("starter")->Add<Starter>() : nullptr;
+        AudioSource* source = MakeSource("speaker", 10);
+        if (!starter) starter = CreateObject("starter")->Add<Starter>();
+        starter->source = source;
+        starter->startOnFrame = 4;
+        Run(5);
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_FLOAT_EQ(source->Time(), starterFirst ? 0.25f : 0) << starterFirst;
+        Run(2);
+        EXPECT_FLOAT_EQ(source->Time(), starterFirst ? 0.75f : 0.5f) << starterFirst;
+        source->Pause();
+        Run(3);
+        source->UnPause();
+        Run(1);
+        EXPECT_FLOAT_EQ(source->Time(), starterFirst ? 1.0f : 0.75f) << starterFirst;
+        Destroy(&source->gameObject());
+        Destroy(&starter->gameObject());
+        ctx.Tick(0);
+    }
+}
+
 TEST_F(AudioTest, PlayLogRecordsEverySoundWithTheOutputVolume) {
     AudioSource* source = MakeSource("Doll", 3);
     source->volume = 0.5f;

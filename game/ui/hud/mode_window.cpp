@@ -25,11 +25,19 @@ namespace {
 
 constexpr const char* kHomeScene = "Main";
 
-/// Formats into a fixed buffer, so the per-frame texts allocate nothing.
-template <class... Args>
-std::string_view Format(char (&buffer)[32], fmt::format_string<Args...> pattern, Args&&... args) {
-    auto result = fmt::format_to_n(buffer, sizeof buffer, pattern, std::forward<Args>(args)...);
-    return {buffer, static_cast<size_t>(result.out - buffer)};
+/// Formats into the text's own buffer, so the per-frame texts allocate nothing, and only when
+/// the numbers differ from those it was last made of.
+template <class... Ints>
+std::string_view Format(NumberText& text, fmt::format_string<Ints...> pattern, Ints... numbers) {
+    static_assert(sizeof...(Ints) >= 1 && sizeof...(Ints) <= 2);
+    const std::array<int, 2> key{numbers...};
+    if (!text.made || key != text.numbers) {
+        auto result = fmt::format_to_n(text.buffer, sizeof text.buffer, pattern, static_cast<Ints>(numbers)...);
+        text.size = static_cast<size_t>(result.out - text.buffer);
+        text.numbers = key;
+        text.made = true;
+    }
+    return {text.buffer, text.size};
 }
 
 int RoomInt(const char* key) {
@@ -83,7 +91,6 @@ void ModeWindow::OnUpdate() {
 
 void ModeWindow::ShowRoundTexts(RoundState state) {
     using Keys = Client::Net::Extension::RoomPropertyType;
-    char buffer[32];
     SetShown(waitRoomTips, state == RoundState::WaitForPersons);
     switch (state) {
         case RoundState::WaitForPersons:
@@ -92,12 +99,12 @@ void ModeWindow::ShowRoundTexts(RoundState state) {
             WriteSurvivors();
             break;
         case RoundState::EnterArenaCountdown:
-            SetTextIfChanged(countDownTime, Format(buffer, "{}", RoomInt(Keys::EnterArenaCountdown)));
+            SetTextIfChanged(countDownTime, Format(countDownText, "{}", RoomInt(Keys::EnterArenaCountdown)));
             SetShown(leftTimeNode, false);
             WriteSurvivors();
             break;
         case RoundState::RoundStartCountdown:
-            SetTextIfChanged(countDownTime, Format(buffer, "{}", RoomInt(Keys::RoundStartCountdown)));
+            SetTextIfChanged(countDownTime, Format(countDownText, "{}", RoomInt(Keys::RoundStartCountdown)));
             WriteSurvivors();
             break;
         case RoundState::RoundRunning: {
@@ -106,7 +113,7 @@ void ModeWindow::ShowRoundTexts(RoundState state) {
             int remaining = RoomInt(Keys::GameRunningTime);
             // At 0 the last text stays.
             if (traits.runningTime == RunningTimeView::PanelAndText && remaining > 0)
-                SetTextIfChanged(leftTime, Format(buffer, "{:02}:{:02}", remaining / 60, remaining % 60));
+                SetTextIfChanged(leftTime, Format(leftTimeText, "{:02}:{:02}", remaining / 60, remaining % 60));
             if (traits.survivorsWhileRunning) WriteSurvivors();
             break;
         }
@@ -120,10 +127,9 @@ void ModeWindow::ShowRoundTexts(RoundState state) {
 }
 
 void ModeWindow::WriteSurvivors() {
-    char buffer[32];
     const int players = GameManager::Instance ? GameManager::Instance->GetPlayersCount() : 0;
     SetTextIfChanged(survivorNum,
-                     Format(buffer, "{}/{}", players, int{GameUtil::MaxPlayersPerRoom()}));
+                     Format(survivorText, "{}/{}", players, int{GameUtil::MaxPlayersPerRoom()}));
 }
 
 bool ModeWindow::PassResultToTournament(bool isWin) {

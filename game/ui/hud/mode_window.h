@@ -5,6 +5,8 @@
 // action of its own (game/modes/<mode>/<mode>_mode_window.h).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,14 @@ enum class RunningTimeView {
 };
 
 /// How one member of the family differs from the others.
+/// A text made of numbers, kept with the numbers it was last made of.
+struct NumberText {
+    std::array<int, 2> numbers{};
+    bool made = false;
+    size_t size = 0;
+    char buffer[32];
+};
+
 struct ModeWindowTraits {
     /// The mode whose network logic back home releases.
     GameMode mode = GameMode::None;
@@ -108,12 +118,14 @@ private:
     bool ReadModeState(RoundState& state) const;
     void ShowRoundTexts(RoundState state);
     void WriteSurvivors();
+
     /// Tells a tournament that goes on after this round the result, once; true when the window
     /// stops there (a winner).
     bool PassResultToTournament(bool isWin);
 
     ModeWindowTraits traits;
     bool resultShown = false;
+    NumberText countDownText, leftTimeText, survivorText;
 };
 
 /// A member of the family with its static instance `mInstance`.
