@@ -35,8 +35,6 @@ inline void AppendFramed(Bytes& packet, std::span<const uint8_t> framed) {
     packet.insert(packet.end(), framed.begin(), framed.end());
 }
 
-/// Walks the entries of a packet. Next() gives each message's bytes; a packet whose framing
-/// is broken stops the walk and reports Broken().
 /// Reads a server message that carries one state stream batch straight from its bytes, for
 /// the many batches of every frame: the generated parser builds a message tree for each. It
 /// takes only the plain form a relay writes (each known field with its own wire type, numbers
@@ -66,6 +64,8 @@ private:
     std::vector<PropertyValue> values;
 };
 
+/// Walks the entries of a packet. Next() gives each message's bytes; a packet whose framing
+/// is broken stops the walk and reports Broken().
 class PacketReader {
 public:
     explicit PacketReader(std::span<const uint8_t> packet) : data(packet) {}
