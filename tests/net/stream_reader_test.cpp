@@ -94,7 +94,7 @@ TEST(StreamBatchReader, ReadsEveryKindOfValueAsTheParserDoes) {
 TEST(StreamBatchReader, TakesFieldsInAnyOrderAndTheLastOfRepeatedOnes) {
     // tick 5, a view (values before the id, the id twice), tick 6, sender 3.
     const std::string view = std::string("\x12\x05\x1d\x00\x00\x80\x3f", 7) + "\x08\x01" + "\x08\x09";
-    std::string batch = std::string("\x08\x05") + "\x12" + char(view.size()) + view + "\x08\x06" + "\x18\x03";
+    std::string batch = std::string("\x08\x05\x12", 3) + char(view.size()) + view + std::string("\x08\x06\x18\x03", 4);
     std::string message = std::string("\x7a") + char(batch.size()) + batch;
     ExpectSameAsParser(Bytes(message));
 
