@@ -32,7 +32,6 @@ enum class RunningTimeView {
     Nothing,
 };
 
-/// How one member of the family differs from the others.
 /// A text made of numbers, kept with the numbers it was last made of.
 struct NumberText {
     std::array<int, 2> numbers{};
@@ -41,6 +40,7 @@ struct NumberText {
     char buffer[32];
 };
 
+/// How one member of the family differs from the others.
 struct ModeWindowTraits {
     /// The mode whose network logic back home releases.
     GameMode mode = GameMode::None;
