@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 
 class btCollisionObject;
@@ -71,9 +72,7 @@ private:
     Vector3 syncedScale;
     // The object's world placement the shape was last placed from, kept for a collider
     // without a body (only the world moves its shape).
-    Vector3 placedFromPosition;
-    Quaternion placedFromRotation;
-    Vector3 placedFromScale;
+    Transform::WorldPlacement placedFrom{};
     int64_t awakeUntilStep = 0;
     /// The world's placement count when this collider's shape last moved or changed scale.
     uint64_t placedAt = 0;

@@ -319,7 +319,7 @@ void PhysicsWorld::Add(Collider& c) {
     obj.setFriction(c.friction);
     obj.setRestitution(c.bounciness);
     obj.setWorldTransform(Placement(c, placed));
-    KeepPlacedFrom(c, placed);
+    c.placedFrom = placed;
     c.syncedStamp = placed.stamp;
     c.placedAt = ++placements;
     // The broadphase takes the shape's bare bounds, without the margin of later refreshes.
@@ -505,7 +505,7 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
         unmoved = !moved && SamePlacement(placement, obj.getWorldTransform());
         if (!unmoved) c.placedAt = ++placements;
         obj.setWorldTransform(placement);
-        KeepPlacedFrom(c, placed);
+        c.placedFrom = placed;
     }
     c.syncedStamp = placed.stamp;
     if (auto* rigid = btRigidBody::upcast(&obj)) {
@@ -530,15 +530,10 @@ void PhysicsWorld::PlaceFromTransform(Collider& c) {
 
 bool PhysicsWorld::SamePlacedFrom(const Collider& c, const Transform::WorldPlacement& placed) {
     // Bit for bit, as SamePlacement compares.
-    return std::memcmp(&placed.position, &c.placedFromPosition, sizeof(Vector3)) == 0 &&
-           std::memcmp(&placed.rotation, &c.placedFromRotation, sizeof(Quaternion)) == 0 &&
-           std::memcmp(&placed.scale, &c.placedFromScale, sizeof(Vector3)) == 0;
-}
-
-void PhysicsWorld::KeepPlacedFrom(Collider& c, const Transform::WorldPlacement& placed) {
-    c.placedFromPosition = placed.position;
-    c.placedFromRotation = placed.rotation;
-    c.placedFromScale = placed.scale;
+    const Transform::WorldPlacement& from = c.placedFrom;
+    return std::memcmp(&placed.position, &from.position, sizeof(Vector3)) == 0 &&
+           std::memcmp(&placed.rotation, &from.rotation, sizeof(Quaternion)) == 0 &&
+           std::memcmp(&placed.scale, &from.scale, sizeof(Vector3)) == 0;
 }
 
 bool PhysicsWorld::BoundsCurrent(const Collider& c) {

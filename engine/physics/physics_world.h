@@ -189,7 +189,6 @@ private:
     /// Whether the collider was last placed from this same placement of its object, bit for
     /// bit; only for one without a body, whose shape nothing else moves.
     static bool SamePlacedFrom(const Collider& collider, const Transform::WorldPlacement& placed);
-    static void KeepPlacedFrom(Collider& collider, const Transform::WorldPlacement& placed);
     bool ShouldPair(const Collider& a, const Collider& b) const;
 
     void StepFrame();
