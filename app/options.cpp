@@ -161,7 +161,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
     // Numbers are taken as text and read here, so every bad number gets the same kind of answer.
     std::string mode, players, seed = "1", latency = "0", jitter = "0", loss = "0", report, port, peersPerAddress, server,
         knockoutModes, adFill, adFailure, cluster, advertise, nodeName, maxPeers, replay, view, viewInput, viewOutput,
-        threads;
+        threads, staleUpdate;
     bool realtime = false;
 
     CLI::App* play = cli.add_subcommand("play", "a whole match of bots on an embedded relay");
@@ -205,6 +205,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
                                   "share one address)",
                                   udpLimits.maxPeersPerAddress))
         ->type_name("N");
+    relay->add_option("--stale-update-ms", staleUpdate,
+                      fmt::format("a state update that waits this long to be sent is dropped instead; 0 sends every "
+                                  "one however late (default {})",
+                                  net::RelaySettings{}.staleUpdateUs / 1000))
+        ->type_name("MS");
     relay->add_option("--cluster", cluster,
                       "be one node of a cluster of relays sharing the room directory in this Redis server")
         ->type_name("redis://HOST:PORT");
@@ -263,6 +268,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const b
             if (relay->count("--max-peers")) o.maxPeers = ParseNumber<int>("--max-peers", maxPeers, 1, kMaxRelayPeers);
             if (relay->count("--max-peers-per-address"))
                 o.maxPeersPerAddress = ParseNumber<int>("--max-peers-per-address", peersPerAddress, 1, kMaxRelayPeers);
+            if (relay->count("--stale-update-ms"))
+                o.staleUpdateMs = ParseNumber<int>("--stale-update-ms", staleUpdate, 0, kMaxStaleUpdateMs);
             if (relay->count("--cluster")) {
                 o.cluster = net::ParseRedisUrl(cluster);
                 if (!o.cluster) throw BadOption(fmt::format("--cluster: '{}' is not redis://HOST:PORT", cluster));

@@ -55,6 +55,8 @@ struct RelayOptions {
     /// Unset: the UDP transport's defaults.
     std::optional<int> maxPeers;
     std::optional<int> maxPeersPerAddress;
+    /// Unset: the relay's default.
+    std::optional<int> staleUpdateMs;
     /// Set: the relay is a node of the cluster whose room directory is this Redis server.
     std::optional<std::pair<std::string, uint16_t>> cluster;
     /// Where clients reach this node (HOST:PORT); empty: this machine's host name and the port.
@@ -105,6 +107,8 @@ constexpr int kMaxThreads = 256;
 constexpr int kKnockoutRounds = 3;
 /// The most connections --max-peers lets one relay hold.
 constexpr int kMaxRelayPeers = 100'000;
+/// The longest --stale-update-ms: past a few seconds an update is no use to anyone.
+constexpr int kMaxStaleUpdateMs = 10'000;
 /// Bounds of `vorrel load`: every client is a socket of this process; a client streams well
 /// under the relay's per-peer message budget; an update's timestamp counts microseconds of the
 /// run in 31 bits, which a run of the longest measurement and its setup stays within.

@@ -42,7 +42,9 @@ int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FI
     if (options.maxPeersPerAddress) limits.maxPeersPerAddress = static_cast<size_t>(*options.maxPeersPerAddress);
     // The directory outlives the relay that uses it.
     std::optional<net::RedisDirectory> directory;
-    net::UdpRelay relay(static_cast<uint16_t>(options.port), {}, "", limits);
+    net::RelaySettings settings;
+    if (options.staleUpdateMs) settings.staleUpdateUs = int64_t{*options.staleUpdateMs} * 1000;
+    net::UdpRelay relay(static_cast<uint16_t>(options.port), settings, "", limits);
     if (!relay.Ok()) {
         std::fprintf(err, "vorrel: cannot open UDP port %d for the relay\n", options.port);
         return 1;
@@ -73,10 +75,10 @@ int RunRelay(const RelayOptions& options, const std::atomic<bool>& stop, std::FI
     const net::RelayStats& stats = relay.Relay().Stats();
     std::fprintf(out,
                  "vorrel relay: stopped after %llu messages in %llu datagrams, %llu deliveries in %llu datagrams out, "
-                 "%llu peers dropped\n",
+                 "%llu stale updates dropped, %llu peers dropped\n",
                  static_cast<unsigned long long>(stats.messagesIn), static_cast<unsigned long long>(relay.DatagramsReceived()),
                  static_cast<unsigned long long>(stats.deliveries), static_cast<unsigned long long>(relay.DatagramsSent()),
-                 static_cast<unsigned long long>(stats.peersDropped));
+                 static_cast<unsigned long long>(stats.staleDropped), static_cast<unsigned long long>(stats.peersDropped));
     return 0;
 }
 

@@ -99,6 +99,15 @@ struct RelayServer::Peer {
     int actor = 0;
     TokenBucket messageBudget, byteBudget;
     Bytes reliableOut, unreliableOut;
+    /// Unreliable messages queued since the last send, and where in unreliableOut those queued
+    /// at each time start (one mark per time), for dropping the ones that waited too long.
+    struct QueuedAt {
+        size_t offset;
+        size_t messagesBefore;
+        int64_t us;
+    };
+    std::vector<QueuedAt> unreliableMarks;
+    size_t unreliableMessages = 0;
     bool queued = false;
 };
 
@@ -187,9 +196,10 @@ void RelayServer::DropSilentPeers() {
     }
 }
 
-void RelayServer::Flush() { FlushOldest(dirty.size()); }
+void RelayServer::Flush() { FlushOldest(dirty.size(), now); }
 
-void RelayServer::FlushOldest(size_t count) {
+void RelayServer::FlushOldest(size_t count, int64_t nowUs) {
+    now = std::max(now, nowUs);
     for (; count > 0 && !dirty.empty(); --count) {
         Peer* peer = dirty.front();
         dirty.pop_front();
@@ -205,10 +215,26 @@ void RelayServer::SendQueued(Peer& peer) {
         ++stats.packetsOut;
     }
     if (!peer.unreliableOut.empty()) {
-        sink.Send(peer.id, Channel::Unreliable, peer.unreliableOut);
+        const size_t fresh = FreshUnreliableStart(peer);
+        if (fresh < peer.unreliableOut.size()) {
+            sink.Send(peer.id, Channel::Unreliable, std::span<const uint8_t>(peer.unreliableOut).subspan(fresh));
+            ++stats.packetsOut;
+        }
         peer.unreliableOut.clear();
-        ++stats.packetsOut;
+        peer.unreliableMarks.clear();
+        peer.unreliableMessages = 0;
     }
+}
+
+size_t RelayServer::FreshUnreliableStart(Peer& peer) {
+    if (settings.staleUpdateUs <= 0) return 0;
+    const auto& marks = peer.unreliableMarks;
+    auto fresh = std::find_if(marks.begin(), marks.end(),
+                              [&](const Peer::QueuedAt& mark) { return now - mark.us <= settings.staleUpdateUs; });
+    const size_t dropped = fresh == marks.end() ? peer.unreliableMessages : fresh->messagesBefore;
+    stats.staleDropped += dropped;
+    stats.deliveries -= dropped;
+    return fresh == marks.end() ? peer.unreliableOut.size() : fresh->offset;
 }
 
 size_t RelayServer::RoomCount(std::string_view appVersion) const {
@@ -750,6 +776,11 @@ void RelayServer::Refuse(Peer&, std::string_view) { ++stats.refused; }
 // ---- sending ----
 
 void RelayServer::QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed) {
+    if (channel == Channel::Unreliable) {
+        if (peer.unreliableMarks.empty() || peer.unreliableMarks.back().us != now)
+            peer.unreliableMarks.push_back({peer.unreliableOut.size(), peer.unreliableMessages, now});
+        ++peer.unreliableMessages;
+    }
     AppendFramed(channel == Channel::Reliable ? peer.reliableOut : peer.unreliableOut, framed);
     ++stats.deliveries;
     if (!peer.queued) {

@@ -47,6 +47,11 @@ struct RelaySettings {
     /// A peer that has not greeted this long after connecting is dropped, so that silent
     /// connections cannot hold the relay's places.
     int64_t greetingTimeoutUs = 5'000'000;
+    /// A state update that has waited this long for its recipient's turn to be sent is dropped
+    /// instead of sent: a relay past its capacity then still delivers fresh updates within this
+    /// time and drops the stale ones, rather than delivering every update later and later. Only
+    /// unreliable messages are dropped; 0 keeps every one however long it waits.
+    int64_t staleUpdateUs = 20'000;
 };
 
 struct RelayStats {
@@ -59,6 +64,8 @@ struct RelayStats {
     uint64_t refused = 0;
     /// Peers dropped for bad bytes or over the limits.
     uint64_t peersDropped = 0;
+    /// Deliveries of state updates dropped because they waited longer than staleUpdateUs.
+    uint64_t staleDropped = 0;
 };
 
 class RelayServer {
@@ -81,7 +88,8 @@ public:
     void Flush();
     /// Sends at most `count` peers what was queued for them, those whose oldest message has
     /// waited longest first, so that a transport can send a little at a time between reads.
-    void FlushOldest(size_t count);
+    /// `nowUs` is the time of sending, from the clock of OnPacket's times.
+    void FlushOldest(size_t count, int64_t nowUs);
     /// Peers with something queued for them.
     size_t WaitingPeers() const { return dirty.size(); }
 
@@ -151,6 +159,9 @@ private:
                    const Peer* except);
     void QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed);
     void SendQueued(Peer& peer);
+    /// Where the unreliable messages that have not waited longer than staleUpdateUs start in
+    /// the peer's queue; the messages before it are counted as dropped.
+    size_t FreshUnreliableStart(Peer& peer);
 
     Room* RoomOf(const Peer& peer) const;
     Actor* FindActor(Room& room, int actorNumber) const;

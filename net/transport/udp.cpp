@@ -280,7 +280,7 @@ struct UdpRelay::State : RelaySink {
         size_t left = relay.WaitingPeers();
         while (true) {
             const size_t slice = std::min(left, kPeersPerSlice);
-            relay.FlushOldest(slice);
+            relay.FlushOldest(slice, SteadyMicros());
             left -= slice;
             for (ENetHost* host : hosts) enet_host_flush(host);
             if (left == 0) return;

@@ -17,8 +17,9 @@ namespace {
 /// one that cannot keep up with its traffic.
 class RelayThread {
 public:
-    explicit RelayThread(net::UdpLimits limits = {}, std::chrono::milliseconds pause = std::chrono::milliseconds(0))
-        : relay(0, {}, "127.0.0.1", limits), thread([this, pause] {
+    explicit RelayThread(net::RelaySettings settings = {}, net::UdpLimits limits = {},
+                         std::chrono::milliseconds pause = std::chrono::milliseconds(0))
+        : relay(0, settings, "127.0.0.1", limits), thread([this, pause] {
               while (!stop.load()) {
                   relay.Service(pause.count() > 0 ? 0 : 5);
                   std::this_thread::sleep_for(pause);
@@ -47,7 +48,10 @@ LoadOptions SmallLoad(uint16_t port, int rate) {
 }
 
 TEST(LoadTest, EveryUpdateReachesTheOthersOfItsRoom) {
-    RelayThread server;
+    // However long a busy test machine keeps the relay's thread from running.
+    net::RelaySettings keepAll;
+    keepAll.staleUpdateUs = 0;
+    RelayThread server(keepAll);
     ASSERT_TRUE(server.relay.Ok());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -71,7 +75,7 @@ TEST(LoadTest, EveryUpdateReachesTheOthersOfItsRoom) {
 TEST(LoadTest, AnOverloadedRelayDropsUpdatesButKeepsItsClients) {
     net::UdpLimits limits;
     limits.socketBufferBytes = 16 * 1024;
-    RelayThread server(limits, std::chrono::milliseconds(150));
+    RelayThread server({}, limits, std::chrono::milliseconds(150));
     ASSERT_TRUE(server.relay.Ok());
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();

@@ -110,6 +110,10 @@ TEST(OptionsTest, RelayAndBots) {
     ASSERT_TRUE(limited.command) << limited.message;
     EXPECT_EQ(std::get<RelayOptions>(*limited.command).maxPeersPerAddress, 8);
     EXPECT_FALSE(std::get<RelayOptions>(*relay.command).cluster);
+    EXPECT_FALSE(std::get<RelayOptions>(*relay.command).staleUpdateMs);
+    auto keepAll = Parse({"relay", "--port", "7777", "--stale-update-ms", "0"});
+    ASSERT_TRUE(keepAll.command) << keepAll.message;
+    EXPECT_EQ(std::get<RelayOptions>(*keepAll.command).staleUpdateMs, 0);
     auto node = Parse({"relay", "--port", "7777", "--cluster", "redis://10.0.0.5:6380", "--advertise", "relay1.example:7777",
                        "--node-name", "relay-1"});
     ASSERT_TRUE(node.command) << node.message;
@@ -224,6 +228,8 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
         {"relay", "--port", "7777", "--max-peers", "0"},
         {"relay", "--port", "7777", "--max-peers", "100001"},
         {"relay", "--port", "7777", "--max-peers-per-address", "many"},
+        {"relay", "--port", "7777", "--stale-update-ms", "-1"},
+        {"relay", "--port", "7777", "--stale-update-ms", "10001"},
         {"relay", "--port", "7777", "--cluster", "127.0.0.1:6379"},
         {"relay", "--port", "7777", "--cluster", "redis://"},
         {"relay", "--port", "7777", "--cluster", "redis://:secret@127.0.0.1:6379"},
