@@ -776,7 +776,7 @@ void RelayServer::Refuse(Peer&, std::string_view) { ++stats.refused; }
 // ---- sending ----
 
 void RelayServer::QueueFramed(Peer& peer, Channel channel, std::span<const uint8_t> framed) {
-    if (channel == Channel::Unreliable) {
+    if (channel == Channel::Unreliable && settings.staleUpdateUs > 0) {
         if (peer.unreliableMarks.empty() || peer.unreliableMarks.back().us != now)
             peer.unreliableMarks.push_back({peer.unreliableOut.size(), peer.unreliableMessages, now});
         ++peer.unreliableMessages;
