@@ -226,7 +226,7 @@ void RelayServer::SendQueued(Peer& peer) {
     }
 }
 
-size_t RelayServer::FreshUnreliableStart(Peer& peer) {
+size_t RelayServer::FreshUnreliableStart(const Peer& peer) {
     if (settings.staleUpdateUs <= 0) return 0;
     const auto& marks = peer.unreliableMarks;
     auto fresh = std::find_if(marks.begin(), marks.end(),

@@ -161,7 +161,7 @@ private:
     void SendQueued(Peer& peer);
     /// Where the unreliable messages that have not waited longer than staleUpdateUs start in
     /// the peer's queue; the messages before it are counted as dropped.
-    size_t FreshUnreliableStart(Peer& peer);
+    size_t FreshUnreliableStart(const Peer& peer);
 
     Room* RoomOf(const Peer& peer) const;
     Actor* FindActor(Room& room, int actorNumber) const;
