@@ -229,12 +229,13 @@ void RelayServer::SendQueued(Peer& peer) {
 size_t RelayServer::FreshUnreliableStart(const Peer& peer) {
     if (settings.staleUpdateUs <= 0) return 0;
     const auto& marks = peer.unreliableMarks;
-    auto fresh = std::find_if(marks.begin(), marks.end(),
-                              [&](const Peer::QueuedAt& mark) { return now - mark.us <= settings.staleUpdateUs; });
-    const size_t dropped = fresh == marks.end() ? peer.unreliableMessages : fresh->messagesBefore;
+    const auto fresh = std::find_if(marks.begin(), marks.end(),
+                                    [&](const Peer::QueuedAt& mark) { return now - mark.us <= settings.staleUpdateUs; });
+    const bool allStale = fresh == marks.end();
+    const size_t dropped = allStale ? peer.unreliableMessages : fresh->messagesBefore;
     stats.staleDropped += dropped;
     stats.deliveries -= dropped;
-    return fresh == marks.end() ? peer.unreliableOut.size() : fresh->offset;
+    return allStale ? peer.unreliableOut.size() : fresh->offset;
 }
 
 size_t RelayServer::RoomCount(std::string_view appVersion) const {
