@@ -3,8 +3,9 @@
 // that has a scene (24 players; hide and seek 16 against two killers), on one thread; the Puppets
 // round with its replay recorded, for the cost of --replay; the 32-player knockout tournament on
 // one thread and on eight, whose wall times give what the threads gain (the two play the same
-// tournament); and the build of the hide-and-seek level's navigation mesh, which every client
-// makes once.
+// tournament); what handing one frame's jobs to the threads and waiting for them costs, beyond
+// the jobs themselves; and the build of the hide-and-seek level's navigation mesh, which every
+// client makes once.
 //
 // peak_MiB_per_client is the growth of the process's peak resident memory over the round,
 // shared by its clients; the peak is reset before each round where the kernel allows it, so the
@@ -24,6 +25,7 @@
 #include "engine/core/context.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/navigation/nav_mesh_sources.h"
+#include "net/sim/frame_workers.h"
 #include "scenes/hide_and_seek/hide_and_seek_scene.h"
 
 using namespace vorrel::bots;
@@ -145,6 +147,37 @@ void BM_KnockoutTournament(benchmark::State& state) {
     PlayMatches(state, settings);
 }
 BENCHMARK(BM_KnockoutTournament)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One frame of 32 jobs (the knockout's clients) that each take `job_us` microseconds, on
+// `threads` threads. overhead_us is the frame's time beyond an even share of the same jobs run
+// one after another: the wake, the taking, the stealing and the wait for the last thread. In the
+// knockout's later rounds a frame's jobs take about 2.3 microseconds each on average.
+void BM_FrameHandOff(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    using Micros = std::chrono::duration<double, std::micro>;
+    const int threads = static_cast<int>(state.range(0));
+    const auto jobTime = std::chrono::nanoseconds(state.range(1) * 100);
+    constexpr int kJobs = 32;
+    auto busy = [&](int) {
+        const Clock::time_point end = Clock::now() + jobTime;
+        while (Clock::now() < end) {
+        }
+    };
+    // The jobs one after another on this thread, for the even share to compare with.
+    constexpr int kAloneFrames = 2000;
+    Clock::time_point start = Clock::now();
+    for (int frame = 0; frame < kAloneFrames; ++frame)
+        for (int job = 0; job < kJobs; ++job) busy(job);
+    const double aloneUs = Micros(Clock::now() - start).count() / kAloneFrames;
+
+    vorrel::net::FrameWorkers workers(threads);
+    start = Clock::now();
+    for (auto _ : state) workers.Run(kJobs, busy);
+    const double frameUs = Micros(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    state.counters["job_us"] = Micros(jobTime).count();
+    state.counters["overhead_us"] = frameUs - aloneUs / threads;
+}
+BENCHMARK(BM_FrameHandOff)->ArgNames({"threads", "job_100ns"})->ArgsProduct({{1, 8}, {0, 10, 23}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HideAndSeekNavMeshBuild(benchmark::State& state) {
     Kavo::Scenes::RegisterHideAndSeekScene();
