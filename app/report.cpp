@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "bots/atomic_file.h"
+#include "engine/files/atomic_file.h"
 
 namespace vorrel::app {
 
@@ -45,7 +45,7 @@ json ReportJson(const bots::MatchRecord& match) {
 }
 
 bool WriteReport(const std::string& path, const json& report, std::string& error) {
-    return bots::WriteFileAtomically(path, report.dump(2) + '\n', "report", error);
+    return WriteFileAtomically(path, report.dump(2) + '\n', "report", false, error);
 }
 
 std::string ResultsTable(const bots::MatchRecord& match) {

@@ -1,7 +1,7 @@
 #include "app/view.h"
 
-#include "bots/atomic_file.h"
 #include "bots/replay_file.h"
+#include "engine/files/atomic_file.h"
 
 namespace vorrel::app {
 
@@ -42,7 +42,7 @@ std::string ReplayPage(const nlohmann::json& replay) {
 }
 
 bool WritePage(const std::string& path, const nlohmann::json& replay, std::string& error) {
-    return bots::WriteFileAtomically(path, ReplayPage(replay), "page", error);
+    return WriteFileAtomically(path, ReplayPage(replay), "page", false, error);
 }
 
 int RunView(const ViewOptions& options, std::FILE* out, std::FILE* err) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <zlib.h>
 
-#include "bots/atomic_file.h"
+#include "engine/files/atomic_file.h"
 
 namespace vorrel::bots {
 
@@ -249,7 +249,7 @@ std::string EncodeReplay(const json& document) {
 }
 
 bool WriteReplay(const std::string& path, const json& document, std::string& error) {
-    return WriteFileAtomically(path, EncodeReplay(document), "replay", error);
+    return WriteFileAtomically(path, EncodeReplay(document), "replay", false, error);
 }
 
 std::optional<json> DecodeReplay(std::string_view bytes, std::string& error) {

@@ -1,21 +1,18 @@
 #include "engine/prefs/prefs.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/context_static.h"
 #include "engine/device/device.h"
+#include "engine/files/atomic_file.h"
 
 namespace vorrel {
 
@@ -82,45 +79,6 @@ bool EntryFromJson(const json& j, std::variant<int, float, std::string>& out) {
         return true;
     }
     return false;
-}
-
-/// Writes `content` to `path` so that the file is always either the old or the new content;
-/// `durable` also flushes it to disk before the rename, and the folder after.
-bool WriteAtomically(const fs::path& path, const std::string& content, bool durable, std::string& error) {
-    std::error_code ec;
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-    std::string temp = path.string() + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot create a temporary file next to it: " + std::string(std::strerror(errno));
-        return false;
-    }
-    const char* data = content.data();
-    size_t left = content.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) data += n, left -= static_cast<size_t>(n);
-    }
-    ok = ok && (!durable || fsync(fd) == 0);
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (!durable) return true;
-    // The rename itself reaches the disk once the folder is flushed.
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
 }
 
 }  // namespace
@@ -204,9 +162,12 @@ void Prefs::Save() {
         else stored[key] = {{"string", std::get<std::string>(value)}};
     }
     json root = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(stored)}};
+    const fs::path path = FilePath();
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::string error;
-    lastWriteSucceeded = WriteAtomically(FilePath(), root.dump(2) + "\n", durable, error);
-    if (!lastWriteSucceeded) Error("Prefs: cannot write " + FilePath() + ": " + error);
+    lastWriteSucceeded = WriteFileAtomically(path, root.dump(2) + "\n", "preferences", durable, error);
+    if (!lastWriteSucceeded) Error("Prefs: " + error);
 }
 
 void Prefs::Set(std::string_view key, Value value) {

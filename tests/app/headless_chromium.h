@@ -15,9 +15,6 @@ namespace vorrel::testing {
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& out,
                const std::filesystem::path& err);
 
-/// The text of a file; empty when it cannot be read.
-std::string ReadFile(const std::filesystem::path& path);
-
 /// Where `chromium` is on PATH; none when it is not installed.
 std::optional<std::filesystem::path> FindChromium();
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "headless_chromium.h"
 
 namespace fs = std::filesystem;

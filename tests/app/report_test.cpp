@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temporary_files.h"
+
 using namespace vorrel;
 using namespace vorrel::app;
 
@@ -104,7 +106,7 @@ TEST(ReportTest, WritesAFileThatReadsBack) {
     std::ifstream in(path);
     auto back = nlohmann::json::parse(in);
     EXPECT_EQ(back, ReportJson(TwoClients()));
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    EXPECT_FALSE(vorrel::testing::TemporaryFileBeside(path));
     std::filesystem::remove(path);
 }
 

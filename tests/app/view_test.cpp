@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,16 @@
 #include "bots/replay_file.h"
 #include "file_text.h"
 #include "scenes/scene_catalog.h"
+#include "temporary_files.h"
 
 using namespace vorrel;
 using vorrel::testing::ReadAll;
+using vorrel::testing::ReadFile;
 using namespace vorrel::app;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -193,7 +189,7 @@ TEST(ViewTest, ABadReplayGetsOneLineStatusTwoAndNoPage) {
         EXPECT_EQ(Count(said, "\n"), 1u) << said;
         EXPECT_EQ(said.back(), '\n');
         EXPECT_FALSE(fs::exists(page));
-        EXPECT_FALSE(fs::exists(page.string() + ".tmp"));
+        EXPECT_FALSE(vorrel::testing::TemporaryFileBeside(page));
         std::fclose(out);
         std::fclose(err);
     }

@@ -3,24 +3,18 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/context.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
+#include "file_text.h"
 
 using namespace vorrel;
+using vorrel::testing::ReadFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class PrefsTest : public ::testing::Test {
 protected:
