@@ -3,9 +3,9 @@
 // that has a scene (24 players; hide and seek 16 against two killers), on one thread; the Puppets
 // round with its replay recorded, for the cost of --replay; the 32-player knockout tournament on
 // one thread and on eight, whose wall times give what the threads gain (the two play the same
-// tournament); what handing one frame's jobs to the threads and waiting for them costs, beyond
-// the jobs themselves; and the build of the hide-and-seek level's navigation mesh, which every
-// client makes once.
+// tournament), and on one thread with every frame timed, for the most that eight could gain; what
+// handing one frame's jobs to the threads and waiting for them costs, beyond the jobs themselves;
+// and the build of the hide-and-seek level's navigation mesh, which every client makes once.
 //
 // peak_MiB_per_client is the growth of the process's peak resident memory over the round,
 // shared by its clients; the peak is reset before each round where the kernel allows it, so the
@@ -13,11 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bots/match.h"
 #include "bots/replay_file.h"
@@ -147,6 +149,53 @@ void BM_KnockoutTournament(benchmark::State& state) {
     PlayMatches(state, settings);
 }
 BENCHMARK(BM_KnockoutTournament)->ArgName("threads")->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same tournament on one thread with every frame timed: how much faster eight threads could
+// make it at most. A step's frames may run side by side, but each frame stays whole, and the rest
+// (the relay and the delivery between frames, the bots' bookkeeping) stays on one thread at its
+// one-thread cost. ceiling_x: each step's frames take only as long as the longest of them or an
+// even eighth of them all, whichever is more. list_x: each thread, once free, takes the next frame
+// in client order, and moving a client costs nothing. Neither counts handing frames to the threads.
+void BM_KnockoutThreadsCeiling(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kThreads = 8;
+    double wallSeconds = 0, frameSeconds = 0, ceilingSeconds = 0, listSeconds = 0;
+    std::vector<double> frames;
+    frames.reserve(64);
+    for (auto _ : state) {
+        Match match(SixtyFramesASecond("knockout", 32));
+        match.Sim().SetFrameTimer([&](int, double seconds) { frames.push_back(seconds); });
+        double ownSeconds = 0;
+        const MatchRecord result = match.Run([&](Match&) {
+            const Clock::time_point start = Clock::now();
+            double sum = 0, longest = 0;
+            double threadEnds[kThreads] = {};
+            for (double frame : frames) {
+                sum += frame;
+                longest = std::max(longest, frame);
+                *std::min_element(threadEnds, threadEnds + kThreads) += frame;
+            }
+            frameSeconds += sum;
+            ceilingSeconds += std::max(longest, sum / kThreads);
+            listSeconds += *std::max_element(threadEnds, threadEnds + kThreads);
+            frames.clear();
+            ownSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        });
+        if (!result.completed) {
+            state.SkipWithError(result.failure.c_str());
+            return;
+        }
+        wallSeconds += result.wallSeconds - ownSeconds;
+    }
+    const double serialSeconds = wallSeconds - frameSeconds;
+    const double rounds = static_cast<double>(state.iterations());
+    state.counters["wall_s"] = wallSeconds / rounds;
+    state.counters["frames_s"] = frameSeconds / rounds;
+    state.counters["between_frames_s"] = serialSeconds / rounds;
+    state.counters["ceiling_x"] = wallSeconds / (serialSeconds + ceilingSeconds);
+    state.counters["list_x"] = wallSeconds / (serialSeconds + listSeconds);
+}
+BENCHMARK(BM_KnockoutThreadsCeiling)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // One frame of 32 jobs (the knockout's clients) that each take `job_us` microseconds, on
 // `threads` threads. overhead_us is the frame's time beyond an even share of the same jobs run

@@ -1,6 +1,7 @@
 #include "net/sim/simulation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vorrel::net {
@@ -78,6 +79,8 @@ void Simulation::Step() {
 }
 
 void Simulation::RunFrame(Slot& slot, int index, int64_t due) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = frameTimer ? Clock::now() : Clock::time_point{};
     const float dt = static_cast<float>(static_cast<double>(due - slot.lastFrameUs) * 1e-6);
     {
         ContextScope scope(*slot.context);
@@ -86,6 +89,7 @@ void Simulation::RunFrame(Slot& slot, int index, int64_t due) {
     slot.context->Tick(dt);
     slot.lastFrameUs = due;
     slot.nextFrameUs = due + FrameLength(slot);
+    if (frameTimer) frameTimer(index, std::chrono::duration<double>(Clock::now() - start).count());
 }
 
 void Simulation::RunFor(double seconds) {

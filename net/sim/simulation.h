@@ -68,6 +68,9 @@ public:
     /// Runs before each client frame (for example a bot pressing buttons), with that client
     /// current; with several threads, on any of them and alongside other clients' frames.
     void SetBeforeFrame(std::function<void(int index, ClientContext& client)> hook) { beforeFrame = std::move(hook); }
+    /// Runs after each client frame with the seconds it took (the hook above included), on the
+    /// thread that ran it: for measuring where a run's time goes.
+    void SetFrameTimer(std::function<void(int index, double seconds)> timer) { frameTimer = std::move(timer); }
 
     /// Moves to the next moment a client's frame is due and runs every client due then.
     void Step();
@@ -92,6 +95,7 @@ private:
     std::vector<Slot> slots;
     int64_t nowUs = 0;
     std::function<void(int, ClientContext&)> beforeFrame;
+    std::function<void(int, double)> frameTimer;
     std::vector<int> dueNow;
     FrameWorkers workers;
 };

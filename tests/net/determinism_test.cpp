@@ -1,12 +1,19 @@
 #include "net_fixture.h"
 
+#include <atomic>
+
 namespace vorrel::net::testing {
 namespace {
 
 /// Six clients on jittery, lossy links, their frames jittered by `frameJitter` and stepped on
 /// `threads` threads: they match, stream and write properties; one stalls and one drops. Returns
-/// every packet delivered.
-std::vector<TraceEntry> RunScenario(uint64_t seed, int threads = 1, double frameJitter = 0.3, int* gathered = nullptr) {
+/// every packet delivered. With `timing`, every frame is also timed, and counted there.
+struct FrameCounts {
+    std::atomic<int> run{0}, timed{0};
+    std::atomic<bool> negative{false};
+};
+std::vector<TraceEntry> RunScenario(uint64_t seed, int threads = 1, double frameJitter = 0.3, int* gathered = nullptr,
+                                    FrameCounts* timing = nullptr) {
     RegisterTestTemplates();
     SimulationSettings settings;
     settings.clients = 6;
@@ -19,7 +26,13 @@ std::vector<TraceEntry> RunScenario(uint64_t seed, int threads = 1, double frame
     std::vector<TraceEntry> trace;
     sim.Network().SetTrace(&trace);
     for (int i = 0; i < 6; ++i) sim.Net(i).ConnectUsingSettings();
+    if (timing)
+        sim.SetFrameTimer([timing](int, double seconds) {
+            ++timing->timed;
+            if (seconds < 0) timing->negative = true;
+        });
     sim.SetBeforeFrame([&](int i, ClientContext& ctx) {
+        if (timing) ++timing->run;
         NetClient& net = ctx.Service<NetClient>();
         if (net.State() == ClientState::ConnectedToMaster) {
             if (i == 0) {
@@ -67,6 +80,15 @@ TEST(Determinism, ClientsSteppedOnSeveralThreadsGiveTheSameTrace) {
         for (int threads : {2, 4})
             EXPECT_EQ(alone, RunScenario(11, threads, frameJitter)) << threads << " threads, jitter " << frameJitter;
     }
+}
+
+TEST(Determinism, TimingTheFramesTimesEachOnceAndChangesNothing) {
+    const std::vector<TraceEntry> untimed = RunScenario(11, 4, 0.0);
+    FrameCounts counts;
+    EXPECT_EQ(untimed, RunScenario(11, 4, 0.0, nullptr, &counts));
+    EXPECT_GT(counts.run.load(), 6 * 60 * 5);
+    EXPECT_EQ(counts.timed.load(), counts.run.load());
+    EXPECT_FALSE(counts.negative.load());
 }
 
 }  // namespace
